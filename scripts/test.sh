@@ -21,7 +21,7 @@ section() { printf '\n==== %s ====\n' "$*"; }
 
 section "sanitized build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_TESTS=ON >/dev/null
+      -DQV_SANITIZE=ON -DQV_WERROR=ON -DQV_TESTS=ON -DQV_STRICT_SOURCES=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 t_build=$(date +%s)
 
@@ -32,7 +32,7 @@ t_tests=$(date +%s)
 
 section "fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DQV_FUZZ=ON -DQV_TESTS=OFF >/dev/null
+      -DQV_FUZZ=ON -DQV_TESTS=OFF -DQV_STRICT_SOURCES=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 while read -r fuzzer; do
   [ -n "$fuzzer" ] || continue
@@ -50,7 +50,7 @@ done < build/fuzz/fuzzers.txt
 t_fuzz=$(date +%s)
 
 section "benchmarks"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON \
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON -DQV_STRICT_SOURCES=ON \
       -DQV_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 while read -r bench; do
