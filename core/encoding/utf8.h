@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::core {
+
+// Well-formed UTF-8 in the strict sense of RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+}  // namespace qv::core
+
+namespace qv::core::text {
+
+inline constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
+// Lenient decoding that never fails: a lead byte takes whatever follows as
+// continuation bytes, so overlong forms and surrogates pass unchanged; a stray
+// continuation byte or a sequence cut off by the end becomes U+FFFD.
+std::vector<std::uint32_t> decodeUtf8(std::string_view text);
+
+// Encodes code points as 1 to 4 bytes without validating them.
+std::string encodeUtf8(const std::vector<std::uint32_t>& codePoints);
+void appendUtf8(std::string& out, std::uint32_t codePoint);
+
+}  // namespace qv::core::text
