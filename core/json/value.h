@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json/error.h"
+
+namespace qv::core::json {
+
+class KeyIndex;
+
+enum class Type : std::int32_t {
+    Null = 0,
+    Boolean = 1,
+    Number = 2,
+    String = 3,
+    Array = 4,
+    Object = 5,
+};
+
+// One JSON value. Built by the reader and then only read; the fields are
+// public because every consumer of the library reads them directly.
+class Value {
+public:
+    using Member = std::pair<std::string, Value>;
+
+    Type type = Type::Null;
+    bool boolean = false;
+    double number = 0.0;
+    // The number exactly as written, so integers never lose digits by going
+    // through the floating-point value.
+    std::string numberText;
+    std::string text;
+    std::vector<Value> elements;
+    // Members in the order of their first appearance in the document.
+    std::vector<Member> members;
+    // Key -> position in `members`. Copies share it: the positions are the
+    // same in both and nothing changes them once the reader is done.
+    std::shared_ptr<const KeyIndex> keyIndex;
+
+    Value() = default;
+    Value(const Value&) = default;
+    Value& operator=(const Value&) = default;
+    // A moved-from value is an empty null, not an object without members.
+    Value(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept;
+    ~Value() = default;
+
+    // Plain text of a scalar: "null", "true"/"false", the number text, or the
+    // string's bytes; empty for arrays and objects.
+    std::string toString() const;
+
+    const Value* find(std::string_view key) const;
+    const Value& get(std::string_view key) const;
+    const Value& getObject(std::string_view key) const;
+    const Value& getArray(std::string_view key) const;
+    std::int64_t getLong(std::string_view key) const;
+    // Low 32 bits of the 64-bit value, without a range check.
+    std::int32_t getInt(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+
+    bool optBoolean(std::string_view key, bool fallback) const;
+    double optDouble(std::string_view key, double fallback) const;
+    std::int64_t optLong(std::string_view key, std::int64_t fallback) const;
+    std::int32_t optInt(std::string_view key, std::int32_t fallback) const;
+    const Value* optObject(std::string_view key) const;
+    std::string optString(std::string_view key, std::string_view fallback) const;
+
+    bool asDouble(double& out) const;
+    bool asLong(std::int64_t& out) const;
+
+    const Value& at(std::size_t index) const;
+    // Element count of an array, member count otherwise (0 for scalars).
+    std::size_t size() const;
+    double numberAt(std::size_t index) const;
+};
+
+}  // namespace qv::core::json
