@@ -1,0 +1,234 @@
+#include "platform/pc/socket/socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "protocol/wire/protocol_error.h"
+
+namespace qv::core::net {
+namespace {
+
+using protocol::ProtocolError;
+using namespace std::chrono_literals;
+
+// A listening socket on 127.0.0.1 with a port of the system's choice.
+class Listener {
+public:
+    explicit Listener(int backlog = 8) {
+        descriptor_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(descriptor_, backlog), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { stop(); }
+    void stop() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    int accept() { return ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC); }
+    int port() const { return port_; }
+
+private:
+    int descriptor_ = -1;
+    int port_ = 0;
+};
+
+template <typename Call>
+ProtocolError failureOf(Call&& call) {
+    try {
+        call();
+    } catch (const ProtocolError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no ProtocolError thrown";
+    return ProtocolError("", -1);
+}
+
+struct Connected {
+    Listener listener;
+    Socket socket;
+    int peer = -1;
+    Connected() {
+        socket.connect("127.0.0.1", listener.port(), 2000);
+        peer = listener.accept();
+    }
+    ~Connected() {
+        if (peer >= 0) ::close(peer);
+    }
+};
+
+TEST(Socket, ExchangesBytesAndSeesOrderlyClose) {
+    Connected c;
+    const char hello[] = "hello";
+    c.socket.sendAll(hello, 5);
+    char received[8] = {};
+    ASSERT_EQ(::recv(c.peer, received, sizeof received, 0), 5);
+    EXPECT_EQ(std::string(received, 5), "hello");
+
+    EXPECT_FALSE(c.socket.readable());
+    EXPECT_FALSE(c.socket.poll(1));
+    ASSERT_EQ(::send(c.peer, "ab", 2, 0), 2);
+    EXPECT_TRUE(c.socket.poll(2000));
+    EXPECT_TRUE(c.socket.readable());
+    char buffer[16];
+    EXPECT_EQ(c.socket.receive(buffer, sizeof buffer), 2);
+
+    ::close(c.peer);
+    c.peer = -1;
+    EXPECT_EQ(c.socket.receive(buffer, sizeof buffer), 0);
+    EXPECT_FALSE(c.socket.isClosed());
+}
+
+TEST(Socket, UnresolvableHostFailsWithCodeFour) {
+    Socket socket;
+    const ProtocolError error = failureOf([&] { socket.connect("no-such-host.invalid", 15001, 1000); });
+    EXPECT_EQ(error.code, 4);
+    EXPECT_STREQ(error.what(), "no-such-host.invalid");
+}
+
+TEST(Socket, RefusedConnectNamesTheSystemReason) {
+    int port;
+    {
+        Listener gone;
+        port = gone.port();
+    }
+    Socket socket;
+    const ProtocolError error = failureOf([&] { socket.connect("127.0.0.1", port, 2000); });
+    EXPECT_EQ(error.code, 3);
+    EXPECT_EQ(std::string(error.what()), "connect: " + pc::socketErrorText(ECONNREFUSED));
+}
+
+TEST(Socket, EveryCallAfterCloseFailsWithSocketClosed) {
+    Connected c;
+    c.socket.close();
+    c.socket.close();  // harmless twice
+    EXPECT_TRUE(c.socket.isClosed());
+    char buffer[4];
+    for (const ProtocolError& error : {failureOf([&] { c.socket.receive(buffer, 4); }),
+                                       failureOf([&] { c.socket.sendAll("x", 1); }),
+                                       failureOf([&] { c.socket.poll(10); }),
+                                       failureOf([&] { c.socket.readable(); })}) {
+        EXPECT_EQ(error.code, 3);
+        EXPECT_STREQ(error.what(), "Socket closed");
+    }
+    Socket never;
+    EXPECT_STREQ(failureOf([&] { never.poll(0); }).what(), "Socket closed");
+}
+
+TEST(Socket, CloseBeforeConnectStoresItsSocketCancels) {
+    Listener listener;
+    Socket socket;
+    socket.close();
+    const ProtocolError error = failureOf([&] { socket.connect("127.0.0.1", listener.port(), 1000); });
+    EXPECT_EQ(error.code, 0);
+    EXPECT_STREQ(error.what(), "Cancelled.");
+}
+
+// A closed peer must surface as a send error, never as SIGPIPE.
+TEST(Socket, SendingToAClosedPeerIsAnError) {
+    Connected c;
+    ::close(c.peer);
+    c.peer = -1;
+    std::vector<char> block(64 * 1024, 'x');
+    const ProtocolError error = failureOf([&] {
+        for (int i = 0; i < 1000; ++i) c.socket.sendAll(block.data(), block.size());
+    });
+    EXPECT_EQ(error.code, 3);
+    EXPECT_EQ(std::string(error.what()).rfind("send: ", 0), 0u) << error.what();
+}
+
+// Close from another thread wakes blocked calls, which then report
+// "Socket closed"; repeated so that the descriptor hand-back races are hit.
+TEST(Socket, CloseFromAnotherThreadWakesBlockedCalls) {
+    for (int round = 0; round < 50; ++round) {
+        Connected c;
+        std::atomic<bool> started{false};
+        auto receiving = std::async(std::launch::async, [&] {
+            started = true;
+            char buffer[16];
+            return failureOf([&] {
+                while (true) {
+                    c.socket.poll(5000);
+                    c.socket.receive(buffer, sizeof buffer);
+                }
+            });
+        });
+        while (!started) std::this_thread::yield();
+        if (round % 2 == 1) std::this_thread::sleep_for(1ms);
+        c.socket.close();
+        ASSERT_EQ(receiving.wait_for(5s), std::future_status::ready);
+        const ProtocolError error = receiving.get();
+        EXPECT_EQ(error.code, 3);
+        EXPECT_STREQ(error.what(), "Socket closed");
+    }
+}
+
+// A full accept queue makes later connection attempts hang in their
+// handshake, which gives a connect that neither succeeds nor fails.
+class StalledListener {
+public:
+    StalledListener() : listener_(0) {
+        for (int i = 0; i < 8; ++i) {
+            const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<std::uint16_t>(listener_.port()));
+            ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(descriptor);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ~StalledListener() {
+        for (int descriptor : fillers_) ::close(descriptor);
+    }
+    int port() const { return listener_.port(); }
+
+private:
+    Listener listener_;
+    std::vector<int> fillers_;
+};
+
+TEST(Socket, ConnectTimesOutAndCanBeClosedWhileWaiting) {
+    StalledListener stalled;
+    Socket timed;
+    const auto start = std::chrono::steady_clock::now();
+    const ProtocolError timeout = failureOf([&] { timed.connect("127.0.0.1", stalled.port(), 200); });
+    if (timeout.code != 1) GTEST_SKIP() << "this kernel answers a full accept queue: " << timeout.what();
+    EXPECT_STREQ(timeout.what(), "connect timed out");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
+
+    Socket closing;
+    auto connecting = std::async(std::launch::async, [&] {
+        return failureOf([&] { closing.connect("127.0.0.1", stalled.port(), 10000); });
+    });
+    std::this_thread::sleep_for(100ms);
+    closing.close();
+    ASSERT_EQ(connecting.wait_for(5s), std::future_status::ready);
+    const ProtocolError closed = connecting.get();
+    EXPECT_EQ(closed.code, 3);
+    EXPECT_STREQ(closed.what(), "Socket closed");
+}
+
+TEST(Socket, ErrorTextHasNoTrailingBlanks) {
+    EXPECT_EQ(pc::socketErrorText(ECONNREFUSED), "Connection refused");
+    EXPECT_FALSE(pc::socketErrorText(987654).empty());
+}
+
+}  // namespace
+}  // namespace qv::core::net
