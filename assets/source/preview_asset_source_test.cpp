@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,37 @@ TEST_F(PreviewAssetSourceTest, BlobNamesOtherThanADigestAreRefused) {
             << name;
     }
     EXPECT_TRUE(qv::ui::isPreviewBlobName(kOtherDigest));
+}
+
+}  // namespace
+
+namespace {
+
+// Readers on other threads keep their own copy of the manifest, so swapping
+// previews under them never frees what they are looking at.
+TEST_F(PreviewAssetSourceTest, ReadsRaceSafelyWithPreviewSwaps) {
+    const auto loaded = manifest(R"({"live/ui/layouts/a.json": ")" + kDigest + "\"}");
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const std::string bytes = source.read("live/ui/layouts/a.json");
+                if (bytes != "base a" && bytes != "preview a") ADD_FAILURE() << bytes;
+            }
+        });
+    }
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2 == 0) {
+            source.replace(folder, manifest(R"({"live/ui/layouts/a.json": ")" + kDigest + "\"}"));
+        } else {
+            source.replace("", nullptr);
+        }
+    }
+    stop = true;
+    for (std::thread& reader : readers) reader.join();
+    source.replace(folder, loaded);
+    EXPECT_EQ(source.read("live/ui/layouts/a.json"), "preview a");
 }
 
 }  // namespace
