@@ -18,7 +18,8 @@ endif()
 add_library(qv_build INTERFACE)
 target_include_directories(qv_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(qv_build INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wimplicit-fallthrough
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   $<$<BOOL:${QV_WERROR}>:-Werror>)
 target_compile_definitions(qv_build INTERFACE $<$<BOOL:${QV_SANITIZE}>:QV_SANITIZED=1>)
 
