@@ -19,6 +19,11 @@ Reader::Reader(std::vector<std::uint8_t>&& bytes) noexcept : bytes_(std::move(by
     bytes.clear();
 }
 
+std::vector<std::uint8_t> Reader::release() noexcept {
+    position_ = 0;
+    return std::move(bytes_);
+}
+
 std::uint8_t Reader::u8() {
     if (position_ >= bytes_.size()) throw ProtocolError(kTruncated, ProtocolError::kMalformed);
     return bytes_[position_++];

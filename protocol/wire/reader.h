@@ -34,6 +34,9 @@ public:
     std::uint64_t remaining() const noexcept { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
     void setPosition(std::uint64_t position) noexcept { position_ = position; }
 
+    // Gives the bytes back (for a caller that must wipe what it parsed).
+    std::vector<std::uint8_t> release() noexcept;
+
 private:
     std::string lengthPrefixed(std::size_t length, std::size_t maxLength, const char* failure);
 

@@ -1,0 +1,363 @@
+#include "protocol/net/channel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/diag/clock.h"
+#include "core/secure/wipe.h"
+#include "platform/pc/socket/socket.h"
+#include "protocol/cipher/packet_cipher.h"
+#include "protocol/cipher/rc4.h"
+#include "protocol/net/operation.h"
+#include "protocol/net/reconnect_context.h"
+#include "protocol/net/reconnect_control.h"
+#include "protocol/wire/protocol_error.h"
+
+namespace qv::core::net {
+namespace {
+
+using protocol::ProtocolError;
+
+constexpr std::uint8_t kHeader1 = 0xAA;
+constexpr std::uint8_t kHeader2 = 0x55;
+constexpr std::uint8_t kTrailer1 = 0x55;
+constexpr std::uint8_t kTrailer2 = 0xAA;
+constexpr std::size_t kFrameHead = 4;
+constexpr std::size_t kFrameOverhead = 6;
+
+constexpr std::size_t kReceiveChunk = 65536;
+constexpr std::int64_t kPollStepMs = 8000;
+constexpr std::int64_t kWorldIdleStepMs = 1000;
+constexpr std::size_t kMaxEndpointLength = 253;
+constexpr std::uint32_t kMaxPort = 65535;
+
+// Unsolicited packets a Sarvel server may push while a login reply is awaited.
+constexpr int kMaxSkippedLoginPackets = 16;
+constexpr std::uint8_t kSarvelNotice = 0xE9;
+constexpr std::uint8_t kSarvelPushes[] = {0x81, 0xC0, 0xC4};
+constexpr std::uint8_t kCharacterListOpcode = 0x0C;
+
+constexpr const char* kBadEndpoint =
+    "Enter a valid game IP/domain and port. Do not use an SQL connection string or URL.";
+constexpr const char* kBadPacketSize = "Invalid packet size.";
+constexpr const char* kHeaderMismatch = "QV packet header mismatch.";
+constexpr const char* kEndMismatch = "QV packet end mismatch.";
+constexpr const char* kPeerClosed = "The server closed the connection.";
+constexpr const char* kWorldLoginTimedOut = "World login timed out.";
+constexpr const char* kIncompleteTimedOut = "Incomplete world packet; timed out.";
+constexpr const char* kReadTimedOut = "Read timed out";
+constexpr const char* kPacketTimedOut = "Packet timed out.";
+constexpr const char* kTruncated = "Eksik protokol paketi.";
+constexpr const char* kReplyMismatch = "Sunucu mesajı uyumsuz: beklenen 0x%02X, gelen 0x%02X (%d byte).";
+constexpr std::size_t kReplyMismatchCapacity = 128;
+
+bool isEndpointCharacter(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
+           ch == '.' || ch == ':';
+}
+
+bool isSkippableLoginPush(const std::vector<std::uint8_t>& payload) {
+    const std::uint8_t opcode = payload[0];
+    if (opcode == kSarvelNotice) return payload.size() >= 2;
+    return std::find(std::begin(kSarvelPushes), std::end(kSarvelPushes), opcode) != std::end(kSarvelPushes);
+}
+
+// Wipes a buffer that held plain packet bytes on every way out of a scope.
+class WipeOnExit {
+public:
+    explicit WipeOnExit(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    ~WipeOnExit() { secureWipe(bytes_); }
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+private:
+    std::vector<std::uint8_t>& bytes_;
+};
+
+}  // namespace
+
+void Channel::validateEndpoint(const std::string& host, std::uint32_t port) {
+    const bool hostOk = !host.empty() && host.size() <= kMaxEndpointLength &&
+                        std::isalnum(static_cast<unsigned char>(host[0])) &&
+                        std::all_of(host.begin(), host.end(), isEndpointCharacter);
+    if (!hostOk || port < 1 || port > kMaxPort) throw ProtocolError(kBadEndpoint, ProtocolError::kMalformed);
+}
+
+Channel::Channel(std::string host, std::uint32_t port, std::shared_ptr<Operation> operation, std::uint32_t openQv,
+                 bool rc4FirstReply, ChannelSettings settings)
+    : host_(std::move(host)),
+      port_(port),
+      operation_(operation ? std::move(operation) : std::make_shared<Operation>()),
+      openQv_(openQv),
+      rc4FirstReply_(rc4FirstReply),
+      rc4Pending_(rc4FirstReply && openQv == 0),
+      settings_(std::move(settings)) {
+    validateEndpoint(host_, port_);
+    socket_ = std::make_shared<Socket>();
+    operation_->registerSocket(socket_);
+    try {
+        socket_->connect(host_, static_cast<std::int32_t>(port_), settings_.connectTimeoutMs);
+    } catch (...) {
+        socket_->close();
+        throw;
+    }
+}
+
+Channel::~Channel() {
+    close();
+    secureWipe(receiveBuffer_);
+    secureWipe(pendingReconnectToken_);
+}
+
+void Channel::close() {
+    if (socket_) socket_->close();
+    std::lock_guard lock(receiveLock_);
+    secureWipe(pendingReconnectToken_);
+    pendingReconnectToken_.clear();
+    secureWipe(receiveBuffer_);
+    receiveBuffer_.clear();
+    receiveStart_ = 0;
+}
+
+void Channel::enableCipher(std::uint64_t sessionKey) {
+    std::lock_guard lock(sendLock_);
+    cipherKey_ = sessionKey;
+    cipherOn_.store(true, std::memory_order_release);
+}
+
+void Channel::send(const std::vector<std::uint8_t>& payload, const std::function<void()>& beforeWrite) {
+    std::lock_guard lock(sendLock_);
+    operation_->throwIfCancelled();
+
+    const bool enciphered = cipherOn_.load(std::memory_order_acquire);
+    // Checked before a sequence number is spent: a refused packet must not
+    // leave a gap in the numbers the server sees.
+    const std::size_t blockSize = payload.size() + (enciphered ? protocol::kClientSealOverhead : 0);
+    if (blockSize == 0 || blockSize > static_cast<std::size_t>(kMaxOutgoingPayload)) {
+        throw ProtocolError(kBadPacketSize, ProtocolError::kMalformed);
+    }
+
+    std::vector<std::uint8_t> block;
+    WipeOnExit wipeBlock(block);
+    if (enciphered) {
+        ++sendSequence_;
+        block = protocol::sealClientPacket(payload, cipherKey_, static_cast<std::uint32_t>(sendSequence_),
+                                           settings_.cipher);
+    } else {
+        block = payload;
+    }
+    if (openQv_ == 0) protocol::rc4Transform(block.data(), block.size(), settings_.cipher.rc4Key);
+
+    std::vector<std::uint8_t> frame(block.size() + kFrameOverhead);
+    WipeOnExit wipeFrame(frame);
+    frame[0] = kHeader1;
+    frame[1] = kHeader2;
+    frame[2] = static_cast<std::uint8_t>(block.size());
+    frame[3] = static_cast<std::uint8_t>(block.size() >> 8);
+    std::memcpy(frame.data() + kFrameHead, block.data(), block.size());
+    frame[kFrameHead + block.size()] = kTrailer1;
+    frame[kFrameHead + block.size() + 1] = kTrailer2;
+
+    if (beforeWrite) {
+        try {
+            beforeWrite();
+        } catch (const ProtocolError&) {
+            throw;
+        } catch (const std::exception& error) {
+            // Everything that fails inside packet handling speaks one type.
+            throw ProtocolError(error.what(), ProtocolError::kMalformed);
+        }
+    }
+
+    sendingOpcode_.exchange(payload.empty() ? -1 : payload[0]);
+    lastSendStartMs_.exchange(steadyMillis());
+    socket_->sendAll(frame.data(), frame.size());
+    lastSentOpcode_.exchange(sendingOpcode_.load());
+    lastSendDoneMs_.exchange(steadyMillis());
+}
+
+void Channel::receiveSome() {
+    std::uint8_t chunk[kReceiveChunk];
+    const std::int64_t received = socket_->receive(chunk, sizeof chunk);
+    if (received == 0) throw ProtocolError(kPeerClosed, ProtocolError::kPeerClosed);
+    appendReceived(chunk, static_cast<std::size_t>(received));
+    secureWipe(chunk, static_cast<std::size_t>(received));
+}
+
+void Channel::appendReceived(const std::uint8_t* data, std::size_t size) {
+    std::lock_guard lock(receiveLock_);
+    if (receiveStart_ > 0 && receiveStart_ == receiveBuffer_.size()) {
+        receiveBuffer_.clear();
+        receiveStart_ = 0;
+    }
+    if (receiveBuffer_.size() + size > receiveBuffer_.capacity()) {
+        // Grow by hand so that the old block is wiped, not freed with packet bytes in it.
+        std::vector<std::uint8_t> grown;
+        grown.reserve(std::max(receiveBuffer_.size() - receiveStart_ + size, receiveBuffer_.capacity() * 2));
+        grown.assign(receiveBuffer_.begin() + static_cast<std::ptrdiff_t>(receiveStart_), receiveBuffer_.end());
+        secureWipe(receiveBuffer_);
+        receiveBuffer_.swap(grown);
+        receiveStart_ = 0;
+    }
+    receiveBuffer_.insert(receiveBuffer_.end(), data, data + size);
+}
+
+bool Channel::hasBufferedBytes() const {
+    std::lock_guard lock(receiveLock_);
+    return receiveBuffer_.size() > receiveStart_;
+}
+
+void Channel::setMaxPayload(std::int32_t limit) {
+    std::lock_guard lock(receiveLock_);
+    maxPayload_ = limit;
+}
+
+bool Channel::checkFrame(std::vector<std::uint8_t>& payload) {
+    std::lock_guard lock(receiveLock_);
+    const std::uint8_t* b = receiveBuffer_.data() + receiveStart_;
+    const std::size_t n = receiveBuffer_.size() - receiveStart_;
+    if (n == 0) return false;
+    if (b[0] != kHeader1 || (n >= 2 && b[1] != kHeader2)) throw ProtocolError(kHeaderMismatch, ProtocolError::kMalformed);
+    if (n < kFrameHead) return false;
+    const std::size_t length = b[2] | (std::size_t{b[3]} << 8);
+    if (length == 0 || length > static_cast<std::size_t>(maxPayload_)) {
+        throw ProtocolError(kBadPacketSize, ProtocolError::kMalformed);
+    }
+    if (n >= length + kFrameHead + 1 && b[length + kFrameHead] != kTrailer1) {
+        throw ProtocolError(kEndMismatch, ProtocolError::kMalformed);
+    }
+    if (n < length + kFrameOverhead) return false;
+    if (b[length + kFrameHead + 1] != kTrailer2) throw ProtocolError(kEndMismatch, ProtocolError::kMalformed);
+
+    payload.assign(b + kFrameHead, b + kFrameHead + length);
+    secureWipe(receiveBuffer_.data() + receiveStart_, length + kFrameOverhead);
+    receiveStart_ += length + kFrameOverhead;
+    if (receiveStart_ == receiveBuffer_.size()) {
+        receiveBuffer_.clear();
+        receiveStart_ = 0;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> Channel::unwrapPayload(std::vector<std::uint8_t>&& payload, bool stampReceive) {
+    std::vector<std::uint8_t> plain = std::move(payload);
+    if (rc4Pending_) {
+        protocol::rc4Transform(plain.data(), plain.size(), settings_.cipher.rc4Key);
+        rc4Pending_ = false;
+    }
+    if (cipherOn_.load(std::memory_order_acquire)) {
+        plain = protocol::openServerPacket(std::move(plain), cipherKey_, settings_.cipher);
+    }
+    if (stampReceive) lastReceiveMs_.exchange(steadyMillis());
+    return plain;
+}
+
+std::optional<std::vector<std::uint8_t>> Channel::readFrame() {
+    std::vector<std::uint8_t> payload;
+    if (!checkFrame(payload)) return std::nullopt;
+    return payload;
+}
+
+std::optional<std::vector<std::uint8_t>> Channel::waitPacket(std::int64_t deadlineMs, bool mayReturnEmpty) {
+    operation_->throwIfCancelled();
+    setMaxPayload(openQv_ != 0 ? kMaxLoginPayload : kMaxSarvelWorldPayload);
+
+    const std::int64_t remaining = deadlineMs - steadyMillis();
+    if (remaining <= 0) {
+        if (!mayReturnEmpty) throw ProtocolError(kWorldLoginTimedOut, ProtocolError::kTimedOut);
+        if (!hasBufferedBytes() && !socket_->readable()) return std::nullopt;
+    }
+    while (true) {
+        const bool buffered = hasBufferedBytes();
+        if (auto frame = readFrame()) return unwrapPayload(std::move(*frame), true);
+        operation_->throwIfCancelled();
+
+        std::int64_t wait;
+        if (buffered) {
+            if (mayReturnEmpty && socket_->readable()) {
+                wait = 0;
+            } else {
+                const std::int64_t left = deadlineMs - steadyMillis();
+                if (left <= 0) throw ProtocolError(kIncompleteTimedOut, ProtocolError::kTimedOut);
+                wait = std::min(left, kPollStepMs);
+            }
+        } else {
+            wait = std::max<std::int64_t>(std::min(mayReturnEmpty ? kWorldIdleStepMs : kPollStepMs, remaining), 1);
+        }
+        if (socket_->poll(static_cast<std::int32_t>(wait))) {
+            receiveSome();
+            continue;
+        }
+        if (buffered || !mayReturnEmpty) throw ProtocolError(kReadTimedOut, ProtocolError::kTimedOut);
+        return std::nullopt;
+    }
+}
+
+protocol::Reader Channel::expectReply(std::uint8_t expectedOpcode) {
+    operation_->throwIfCancelled();
+    setMaxPayload(kMaxLoginPayload);
+    const std::int64_t deadline = steadyMillis() + settings_.replyTimeoutMs;
+    int skipped = 0;
+    while (true) {
+        std::vector<std::uint8_t> framed;
+        while (!checkFrame(framed)) {
+            const std::int64_t left = deadline - steadyMillis();
+            if (left <= 0) throw ProtocolError(kPacketTimedOut, ProtocolError::kTimedOut);
+            if (!socket_->poll(static_cast<std::int32_t>(std::min(left, kPollStepMs)))) {
+                throw ProtocolError(kReadTimedOut, ProtocolError::kTimedOut);
+            }
+            receiveSome();
+        }
+        std::vector<std::uint8_t> payload = unwrapPayload(std::move(framed), false);
+        readReconnectControl(payload, reconnect_, *this);
+        if (payload.empty()) throw ProtocolError(kTruncated, ProtocolError::kMalformed);
+
+        const std::uint8_t opcode = payload[0];
+        if (opcode == expectedOpcode) {
+            protocol::Reader reader(std::move(payload));
+            reader.setPosition(1);
+            return reader;
+        }
+        const bool loginStep = (expectedOpcode >= 0x01 && expectedOpcode <= 0x05) || expectedOpcode == kCharacterListOpcode;
+        if (openQv_ == 0 && rc4FirstReply_ && loginStep && skipped < kMaxSkippedLoginPackets &&
+            isSkippableLoginPush(payload)) {
+            ++skipped;
+            continue;
+        }
+        char message[kReplyMismatchCapacity];
+        std::snprintf(message, sizeof message, kReplyMismatch, unsigned{expectedOpcode}, unsigned{opcode},
+                      static_cast<int>(payload.size()));
+        throw ProtocolError(message, ProtocolError::kMalformed);
+    }
+}
+
+void Channel::attachReconnect(std::shared_ptr<ReconnectContext> context) {
+    reconnect_ = std::move(context);
+    if (!reconnect_) return;
+    std::lock_guard lock(receiveLock_);
+    if (pendingReconnectToken_.empty()) return;
+    reconnect_->setToken(pendingReconnectToken_);
+    secureWipe(pendingReconnectToken_);
+    pendingReconnectToken_.clear();
+}
+
+void Channel::storePendingReconnectToken(const std::vector<std::uint8_t>& token) {
+    std::lock_guard lock(receiveLock_);
+    secureWipe(pendingReconnectToken_);
+    pendingReconnectToken_.assign(token.begin(), token.end());
+}
+
+std::string Channel::describe() const {
+    const std::int64_t now = steadyMillis();
+    auto age = [now](const std::atomic<std::int64_t>& stamp) {
+        const std::int64_t value = stamp.load();
+        return std::to_string(value == 0 ? -1 : now - value);
+    };
+    return "rxAgeMs=" + age(lastReceiveMs_) + " txAgeMs=" + age(lastSendDoneMs_) +
+           " attemptAgeMs=" + age(lastSendStartMs_) + " sentOp=" + std::to_string(lastSentOpcode_.load()) +
+           " attemptOp=" + std::to_string(sendingOpcode_.load());
+}
+
+}  // namespace qv::core::net
