@@ -27,7 +27,7 @@ std::string sample(std::size_t size, std::uint8_t seed) {
 std::string sealedFuzzInput(const PackWriter& writer) {
     std::string input(1, '\x01');
     input.push_back(char(writer.header.version - 1));
-    const std::uint32_t count = std::uint32_t(writer.records.size());
+    const std::uint32_t count = writer.entryCount.value_or(std::uint32_t(writer.records.size()));
     const std::string index = writer.plainIndex();
     for (int i = 0; i < 4; ++i) input.push_back(char(count >> (8 * i)));
     for (int i = 0; i < 4; ++i) input.push_back(char(index.size() >> (8 * i)));
@@ -90,7 +90,6 @@ TEST_F(PackArchiveTest, EntriesReadBackInBothVersions) {
             EXPECT_EQ(archive->readEntry(entry, path), content) << path << " v" << version;
             EXPECT_EQ(entry.derivationName, version == 2 ? name : "");
         }
-        seedPack("v" + std::to_string(version), writer);
     }
 }
 
@@ -124,6 +123,13 @@ TEST_F(PackArchiveTest, UnreadableOrForeignFilesAreInvalidPacks) {
     for (const auto& [name, bytes] : cases)
         EXPECT_EQ(openError(bytes).rfind("Geçersiz paket: ", 0), 0u) << name << ": " << openError(bytes);
     seedPack("minimal", writer);
+    for (const std::uint32_t version : {1u, 2u}) {
+        PackWriter several(version);
+        several.add("live/ui/a.json", "{\"a\":1}");
+        several.add("live/tables/t.tsv", sample(300, 1), true);
+        several.add("live/empty.txt", "");
+        seedPack("several-v" + std::to_string(version), several);
+    }
 
     try {
         PackArchive::open((dir / "missing.pak").string(), PackSettings{});
