@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qv::core {
+
+// The binary game tables under live/ are big-endian and are read in place.
+// Callers check the table's size once at load time; these only decode.
+inline std::uint32_t bigEndianU32(std::string_view bytes, std::size_t offset) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+}
+
+inline std::uint16_t bigEndianU16(std::string_view bytes, std::size_t offset) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+inline std::uint8_t byteAt(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint8_t>(bytes[offset]);
+}
+
+// Index of the record whose leading big-endian u32 key equals `key` among
+// `count` records of `recordSize` bytes starting at `start`, sorted by key;
+// -1 when there is none.
+inline std::int64_t findBigEndianRecord(std::string_view bytes, std::size_t start, std::size_t recordSize,
+                                        std::int64_t count, std::uint64_t key) {
+    std::int64_t low = 0;
+    std::int64_t high = count - 1;
+    while (low <= high) {
+        const std::int64_t middle = (low + high) / 2;
+        const std::uint32_t found = bigEndianU32(bytes, start + static_cast<std::size_t>(middle) * recordSize);
+        if (found == key) return middle;
+        if (found < key) {
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace qv::core

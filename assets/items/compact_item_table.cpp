@@ -1,0 +1,202 @@
+#include "assets/items/compact_item_table.h"
+
+#include <limits>
+#include <string_view>
+
+#include "assets/items/item_row.h"
+#include "assets/source/asset_source.h"
+
+namespace qv::core {
+namespace {
+
+constexpr std::string_view kMagic = "LQITEM02";
+constexpr std::uint64_t kHeaderSize = 492;
+constexpr std::uint64_t kMaxFileSize = 268435456;  // 256 MiB
+constexpr std::uint64_t kMaxIds = 1000000;
+constexpr std::uint64_t kMinRowWidth = 52;
+constexpr std::uint64_t kMaxRowWidth = 208;
+constexpr std::uint64_t kFirstDescriptor = 24;
+constexpr std::uint64_t kDescriptorSize = 9;
+constexpr std::uint64_t kIndexEntrySize = 8;
+constexpr std::uint32_t kMaxTextLength = 65536;
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr int kNumberColumns = 50;
+
+constexpr const char* kFormat = "Lumora compact item format";
+constexpr const char* kCounts = "Lumora compact item counts";
+constexpr const char* kColumnLayout = "Lumora compact column layout";
+constexpr const char* kRowWidth = "Lumora compact row width";
+constexpr const char* kFraming = "Lumora compact item framing";
+constexpr const char* kIdentity = "Lumora compact item identity";
+constexpr const char* kBounds = "Lumora compact item bounds";
+constexpr const char* kOverflow = "Lumora compact integer overflow";
+constexpr const char* kStringBounds = "Lumora compact string bounds";
+constexpr const char* kStringLength = "Lumora compact string length";
+
+std::uint32_t loadLE(const char* at, int width) {
+    const auto* p = reinterpret_cast<const unsigned char*>(at);
+    switch (width) {
+        case 1: return p[0];
+        case 2: return static_cast<std::uint32_t>(p[0] | p[1] << 8);
+        default: return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                        std::uint32_t{p[3]} << 24;
+    }
+}
+
+std::uint32_t widthMax(int width) {
+    return width == 4 ? std::numeric_limits<std::uint32_t>::max() : (1U << (8 * width)) - 1;
+}
+
+}  // namespace
+
+CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fileBytes)) {
+    const std::uint64_t size = bytes_.size();
+    if (size < kHeaderSize || size > kMaxFileSize || std::string_view(bytes_).substr(0, 8) != kMagic) {
+        throw AssetError(kFormat);
+    }
+    idCount_ = u32At(8);
+    rowCount_ = u32At(12);
+    rowWidth_ = u32At(16);
+    poolSize_ = u32At(20);
+    if (idCount_ < 1 || idCount_ > kMaxIds || rowCount_ < 1 || idCount_ < rowCount_ || rowWidth_ < kMinRowWidth ||
+        rowWidth_ > kMaxRowWidth) {
+        throw AssetError(kCounts);
+    }
+    std::uint32_t runningOffset = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        const std::uint64_t at = kFirstDescriptor + kDescriptorSize * static_cast<std::uint64_t>(c);
+        Column& column = columns_[c];
+        column.base = static_cast<std::int32_t>(u32At(at));
+        column.offset = u32At(at + 4);
+        column.width = static_cast<std::uint8_t>(bytes_[at + 8]);
+        if (column.offset != runningOffset || (column.width != 1 && column.width != 2 && column.width != 4)) {
+            throw AssetError(kColumnLayout);
+        }
+        runningOffset += column.width;
+    }
+    if (runningOffset != rowWidth_) throw AssetError(kRowWidth);
+    rowsStart_ = kHeaderSize + kIndexEntrySize * idCount_;
+    poolStart_ = rowsStart_ + rowWidth_ * rowCount_;
+    if (poolStart_ + poolSize_ != size) throw AssetError(kFraming);
+    checkIndex();
+    checkValues();
+    checkTexts();
+}
+
+std::uint32_t CompactItemTable::u32At(std::uint64_t offset) const {
+    if (offset > bytes_.size() || bytes_.size() - offset < 4) throw AssetError(kBounds);
+    return loadLE(bytes_.data() + offset, 4);
+}
+
+std::uint32_t CompactItemTable::stored(std::uint64_t row, const Column& column) const {
+    return loadLE(bytes_.data() + rowsStart_ + row * rowWidth_ + column.offset, column.width);
+}
+
+std::uint64_t CompactItemTable::rowOf(std::uint64_t indexEntry) const {
+    return loadLE(bytes_.data() + kHeaderSize + indexEntry * kIndexEntrySize + 4, 4);
+}
+
+void CompactItemTable::checkIndex() const {
+    std::uint32_t previous = 0;
+    for (std::uint64_t i = 0; i < idCount_; ++i) {
+        const std::uint32_t id = loadLE(bytes_.data() + kHeaderSize + i * kIndexEntrySize, 4);
+        if (id <= previous || rowOf(i) >= rowCount_) throw AssetError(kIdentity);
+        previous = id;
+    }
+}
+
+void CompactItemTable::checkValues() const {
+    // Only a column whose base plus its widest stored value can pass the
+    // int32 range needs its rows looked at; with the usual small bases that
+    // is none of the narrow columns.
+    struct Limited {
+        std::uint32_t offset;
+        int width;
+        std::uint32_t maxStored;
+    };
+    std::array<Limited, kNumberColumns> limited{};
+    int limitedCount = 0;
+    for (int c = 0; c < kNumberColumns; ++c) {
+        const Column& column = columns_[c];
+        const std::int64_t room = kInt32Max - column.base;
+        if (static_cast<std::int64_t>(widthMax(column.width)) > room) {
+            limited[limitedCount++] = {column.offset, column.width, static_cast<std::uint32_t>(room)};
+        }
+    }
+    if (limitedCount == 0) return;
+    const char* row = bytes_.data() + rowsStart_;
+    for (std::uint64_t r = 0; r < rowCount_; ++r, row += rowWidth_) {
+        for (int k = 0; k < limitedCount; ++k) {
+            if (loadLE(row + limited[k].offset, limited[k].width) > limited[k].maxStored) throw AssetError(kOverflow);
+        }
+    }
+}
+
+void CompactItemTable::checkTexts() const {
+    const char* pool = bytes_.data() + poolStart_;
+    for (std::uint64_t r = 0; r < rowCount_; ++r) {
+        for (int c : {kNameColumn, kDetailTextColumn}) {
+            const std::int64_t offset = std::int64_t{stored(r, columns_[c])} + columns_[c].base;
+            if (offset > kInt32Max) throw AssetError(kOverflow);
+            // A negative base can put a text before the pool; that is as far
+            // out of the pool as one past its end.
+            const auto o = static_cast<std::uint64_t>(offset);
+            if (offset < 0 || o + 4 > poolSize_) throw AssetError(kStringBounds);
+            const std::uint32_t length = loadLE(pool + o, 4);
+            if (length > kMaxTextLength || o + 4 + length > poolSize_) throw AssetError(kStringLength);
+        }
+    }
+}
+
+std::int64_t CompactItemTable::value(std::uint64_t row, int column) const {
+    if (row >= rowCount_ || column < 0 || column >= kColumns) throw AssetError(kBounds);
+    return std::int64_t{stored(row, columns_[column])} + columns_[column].base;
+}
+
+std::string CompactItemTable::text(std::uint32_t offset) const {
+    if (std::uint64_t{offset} + 4 > poolSize_) throw AssetError(kStringBounds);
+    const char* at = bytes_.data() + poolStart_ + offset;
+    const std::uint32_t length = loadLE(at, 4);
+    if (length > kMaxTextLength || std::uint64_t{offset} + 4 + length > poolSize_) throw AssetError(kStringLength);
+    return std::string(at + 4, length);
+}
+
+std::vector<std::uint64_t> CompactItemTable::allIds() const {
+    std::vector<std::uint64_t> ids;
+    ids.reserve(idCount_);
+    for (std::uint64_t i = 0; i < idCount_; ++i) ids.push_back(u32At(kHeaderSize + i * kIndexEntrySize));
+    return ids;
+}
+
+bool CompactItemTable::find(std::uint64_t id, ItemRow& row) const {
+    if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return false;
+    const char* index = bytes_.data() + kHeaderSize;
+    std::uint64_t first = 0;
+    std::uint64_t count = idCount_;
+    while (count > 0) {  // lower bound
+        const std::uint64_t half = count / 2;
+        if (loadLE(index + (first + half) * kIndexEntrySize, 4) < id) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (first == idCount_ || loadLE(index + first * kIndexEntrySize, 4) != id) return false;
+    const std::uint64_t r = rowOf(first);
+    const auto number = [&](int column) {
+        return static_cast<std::int32_t>(std::int64_t{stored(r, columns_[column])} + columns_[column].base);
+    };
+    row.id = id;
+    row.icon = number(0);
+    row.amountKind = number(1);
+    row.column2 = number(2);
+    row.potionSkillId = number(3);
+    for (int k = 0; k < 6; ++k) row.columns4to9[k] = number(4 + k);
+    for (int k = 0; k < 40; ++k) row.detailValues[k] = number(10 + k);
+    row.name = text(static_cast<std::uint32_t>(number(kNameColumn)));
+    row.detailText = text(static_cast<std::uint32_t>(number(kDetailTextColumn)));
+    return true;
+}
+
+}  // namespace qv::core
