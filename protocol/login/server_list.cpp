@@ -1,6 +1,6 @@
 #include "protocol/login/login_messages.h"
 
-#include "protocol/login/server_address.h"
+#include "protocol/net/channel.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -12,6 +12,7 @@ constexpr std::size_t kMaxAddress = 253;
 constexpr std::size_t kMaxName = 128;
 constexpr std::size_t kMaxPanelText = 4096;
 constexpr const char* kUnusedAddress = "0.0.0.0";
+constexpr std::uint32_t kAnyValidPort = 1;
 
 Server readServer(Reader& reader, bool openQv) {
     Server server;
@@ -33,7 +34,8 @@ Server readServer(Reader& reader, bool openQv) {
         server.zudazorKing = reader.text(kMaxPanelText);
         server.zudazorNotice = reader.text(kMaxPanelText);
     }
-    if (!isValidServerAddress(server.address)) throw ProtocolError(kInvalidEndpointText, ProtocolError::kMalformed);
+    // Only the host matters here; the port comes from the login step.
+    net::Channel::validateEndpoint(server.address, kAnyValidPort);
     return server;
 }
 
