@@ -1,0 +1,9 @@
+#include "protocol/feature/item_context_mismatch.h"
+
+#include "protocol/wire/protocol_error.h"
+
+namespace qv::core::protocol {
+
+void itemContextMismatch() { throw ProtocolError(kItemContextMismatch, ProtocolError::kMalformed); }
+
+}  // namespace qv::core::protocol
