@@ -13,7 +13,8 @@ namespace qv::core {
 RgbaImage decodePng(const std::string& data);
 RgbaImage decodeBmp(const std::string& data);
 RgbaImage decodeTga(const std::string& data);
-// Baseline and progressive Huffman-coded JPEG (JFIF or Adobe), grey or YCbCr.
+// Baseline, extended and progressive Huffman-coded JPEG with 8-bit samples:
+// grey, YCbCr or RGB, whole-number chroma subsampling.
 RgbaImage decodeJpeg(const std::string& data);
 
 }  // namespace qv::core
