@@ -6,14 +6,18 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace qv::core::detail {
 
 bool cpuHasShaExtensions() {
+    // Not every compiler knows "sha" as a __builtin_cpu_supports name, so the
+    // bit is read from CPUID leaf 7 (EBX bit 29) directly.
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    const bool sha = __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & (1u << 29)) != 0;
     __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-           __builtin_cpu_supports("ssse3");
+    return sha && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
 }
 
 __attribute__((target("sha,sse4.1"))) void sha256BlocksShaNi(std::uint32_t state[8], const std::uint8_t* data,
