@@ -39,8 +39,11 @@ Bytes literalBody(const Bytes& plain) {
     return body;
 }
 
-std::string asText(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// In the packet_reader fuzz target's input form: a mode byte, then one frame.
+std::string asSeed(const Bytes& payload) {
+    std::string seed{'\0', '\xAA', '\x55', static_cast<char>(payload.size()), static_cast<char>(payload.size() >> 8)};
+    seed.append(payload.begin(), payload.end());
+    return seed + "\x55\xAA";
 }
 
 template <typename Call>
@@ -64,13 +67,13 @@ TEST(WorldPacketDecompress, LiteralsAndBackReferences) {
     for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(0x10 + i * 7);
     const Bytes literal = compressedPacket(literalBody(plain), plain);
     EXPECT_EQ(decompressWorldPacket(literal), plain);
-    qv::testing::writeSeed("packet_reader", "compressed-literals", asText(literal));
+    qv::testing::writeSeed("packet_reader", "compressed-literals", asSeed(literal));
 
     // "0x2B A B" then a reference one back with length code 1: the last byte three times.
     const Bytes repeated{0x2B, 'A', 'B', 'B', 'B', 'B'};
     const Bytes withCopy = compressedPacket({0x02, 0x2B, 'A', 'B', 0x20, 0x00}, repeated);
     EXPECT_EQ(decompressWorldPacket(withCopy), repeated);
-    qv::testing::writeSeed("packet_reader", "compressed-copy", asText(withCopy));
+    qv::testing::writeSeed("packet_reader", "compressed-copy", asSeed(withCopy));
 
     // A long copy: length code 7 + extension byte 3 = 10, plus 2 = 12 bytes of a 2-byte pattern.
     Bytes pattern{0x30, 'x', 'y'};

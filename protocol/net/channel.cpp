@@ -20,12 +20,6 @@ namespace {
 
 using protocol::ProtocolError;
 
-constexpr std::uint8_t kHeader1 = 0xAA;
-constexpr std::uint8_t kHeader2 = 0x55;
-constexpr std::uint8_t kTrailer1 = 0x55;
-constexpr std::uint8_t kTrailer2 = 0xAA;
-constexpr std::size_t kFrameHead = 4;
-constexpr std::size_t kFrameOverhead = 6;
 
 constexpr std::size_t kReceiveChunk = 65536;
 constexpr std::int64_t kPollStepMs = 8000;
@@ -42,8 +36,6 @@ constexpr std::uint8_t kCharacterListOpcode = 0x0C;
 constexpr const char* kBadEndpoint =
     "Enter a valid game IP/domain and port. Do not use an SQL connection string or URL.";
 constexpr const char* kBadPacketSize = "Invalid packet size.";
-constexpr const char* kHeaderMismatch = "QV packet header mismatch.";
-constexpr const char* kEndMismatch = "QV packet end mismatch.";
 constexpr const char* kPeerClosed = "The server closed the connection.";
 constexpr const char* kWorldLoginTimedOut = "World login timed out.";
 constexpr const char* kIncompleteTimedOut = "Incomplete world packet; timed out.";
@@ -107,8 +99,6 @@ Channel::Channel(std::string host, std::uint32_t port, std::shared_ptr<Operation
 
 Channel::~Channel() {
     close();
-    secureWipe(receiveBuffer_);
-    secureWipe(pendingReconnectToken_);
 }
 
 void Channel::close() {
@@ -116,9 +106,7 @@ void Channel::close() {
     std::lock_guard lock(receiveLock_);
     secureWipe(pendingReconnectToken_);
     pendingReconnectToken_.clear();
-    secureWipe(receiveBuffer_);
     receiveBuffer_.clear();
-    receiveStart_ = 0;
 }
 
 void Channel::enableCipher(std::uint64_t sessionKey) {
@@ -150,15 +138,15 @@ void Channel::send(const std::vector<std::uint8_t>& payload, const std::function
     }
     if (openQv_ == 0) protocol::rc4Transform(block.data(), block.size(), settings_.cipher.rc4Key);
 
-    std::vector<std::uint8_t> frame(block.size() + kFrameOverhead);
-    WipeOnExit wipeFrame(frame);
-    frame[0] = kHeader1;
-    frame[1] = kHeader2;
-    frame[2] = static_cast<std::uint8_t>(block.size());
-    frame[3] = static_cast<std::uint8_t>(block.size() >> 8);
-    std::memcpy(frame.data() + kFrameHead, block.data(), block.size());
-    frame[kFrameHead + block.size()] = kTrailer1;
-    frame[kFrameHead + block.size() + 1] = kTrailer2;
+    std::vector<std::uint8_t> wire(block.size() + frame::kOverhead);
+    WipeOnExit wipeFrame(wire);
+    wire[0] = frame::kHeader1;
+    wire[1] = frame::kHeader2;
+    wire[2] = static_cast<std::uint8_t>(block.size());
+    wire[3] = static_cast<std::uint8_t>(block.size() >> 8);
+    std::memcpy(wire.data() + frame::kHeadSize, block.data(), block.size());
+    wire[frame::kHeadSize + block.size()] = frame::kTrailer1;
+    wire[frame::kHeadSize + block.size() + 1] = frame::kTrailer2;
 
     if (beforeWrite) {
         try {
@@ -173,7 +161,7 @@ void Channel::send(const std::vector<std::uint8_t>& payload, const std::function
 
     sendingOpcode_.exchange(payload.empty() ? -1 : payload[0]);
     lastSendStartMs_.exchange(steadyMillis());
-    socket_->sendAll(frame.data(), frame.size());
+    socket_->sendAll(wire.data(), wire.size());
     lastSentOpcode_.exchange(sendingOpcode_.load());
     lastSendDoneMs_.exchange(steadyMillis());
 }
@@ -188,25 +176,12 @@ void Channel::receiveSome() {
 
 void Channel::appendReceived(const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(receiveLock_);
-    if (receiveStart_ > 0 && receiveStart_ == receiveBuffer_.size()) {
-        receiveBuffer_.clear();
-        receiveStart_ = 0;
-    }
-    if (receiveBuffer_.size() + size > receiveBuffer_.capacity()) {
-        // Grow by hand so that the old block is wiped, not freed with packet bytes in it.
-        std::vector<std::uint8_t> grown;
-        grown.reserve(std::max(receiveBuffer_.size() - receiveStart_ + size, receiveBuffer_.capacity() * 2));
-        grown.assign(receiveBuffer_.begin() + static_cast<std::ptrdiff_t>(receiveStart_), receiveBuffer_.end());
-        secureWipe(receiveBuffer_);
-        receiveBuffer_.swap(grown);
-        receiveStart_ = 0;
-    }
-    receiveBuffer_.insert(receiveBuffer_.end(), data, data + size);
+    receiveBuffer_.append(data, size);
 }
 
 bool Channel::hasBufferedBytes() const {
     std::lock_guard lock(receiveLock_);
-    return receiveBuffer_.size() > receiveStart_;
+    return !receiveBuffer_.empty();
 }
 
 void Channel::setMaxPayload(std::int32_t limit) {
@@ -216,29 +191,7 @@ void Channel::setMaxPayload(std::int32_t limit) {
 
 bool Channel::checkFrame(std::vector<std::uint8_t>& payload) {
     std::lock_guard lock(receiveLock_);
-    const std::uint8_t* b = receiveBuffer_.data() + receiveStart_;
-    const std::size_t n = receiveBuffer_.size() - receiveStart_;
-    if (n == 0) return false;
-    if (b[0] != kHeader1 || (n >= 2 && b[1] != kHeader2)) throw ProtocolError(kHeaderMismatch, ProtocolError::kMalformed);
-    if (n < kFrameHead) return false;
-    const std::size_t length = b[2] | (std::size_t{b[3]} << 8);
-    if (length == 0 || length > static_cast<std::size_t>(maxPayload_)) {
-        throw ProtocolError(kBadPacketSize, ProtocolError::kMalformed);
-    }
-    if (n >= length + kFrameHead + 1 && b[length + kFrameHead] != kTrailer1) {
-        throw ProtocolError(kEndMismatch, ProtocolError::kMalformed);
-    }
-    if (n < length + kFrameOverhead) return false;
-    if (b[length + kFrameHead + 1] != kTrailer2) throw ProtocolError(kEndMismatch, ProtocolError::kMalformed);
-
-    payload.assign(b + kFrameHead, b + kFrameHead + length);
-    secureWipe(receiveBuffer_.data() + receiveStart_, length + kFrameOverhead);
-    receiveStart_ += length + kFrameOverhead;
-    if (receiveStart_ == receiveBuffer_.size()) {
-        receiveBuffer_.clear();
-        receiveStart_ = 0;
-    }
-    return true;
+    return receiveBuffer_.cut(payload, static_cast<std::size_t>(maxPayload_));
 }
 
 std::vector<std::uint8_t> Channel::unwrapPayload(std::vector<std::uint8_t>&& payload, bool stampReceive) {

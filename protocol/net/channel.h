@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/cipher/cipher_settings.h"
+#include "protocol/net/frame_buffer.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::net {
@@ -123,10 +124,7 @@ private:
     std::mutex sendLock_;
     mutable std::mutex receiveLock_;
     std::int32_t maxPayload_ = kMaxLoginPayload;
-    // Bytes before receiveStart_ were already cut into frames (and zeroed);
-    // compacting lazily keeps cutting a burst of frames linear.
-    std::vector<std::uint8_t> receiveBuffer_;
-    std::size_t receiveStart_ = 0;
+    FrameBuffer receiveBuffer_;
     std::vector<std::uint8_t> pendingReconnectToken_;
 };
 
