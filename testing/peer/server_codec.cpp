@@ -1,5 +1,6 @@
 #include "testing/peer/server_codec.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -22,8 +23,12 @@ void ServerCodec::enableCipher(std::uint64_t sessionKey) {
 }
 
 std::vector<std::uint8_t> ServerCodec::wrapFrame(const std::vector<std::uint8_t>& block) {
-    std::vector<std::uint8_t> out{0xAA, 0x55, static_cast<std::uint8_t>(block.size()),
-                                  static_cast<std::uint8_t>(block.size() >> 8)};
+    std::vector<std::uint8_t> out;
+    out.reserve(block.size() + 6);
+    out.push_back(0xAA);
+    out.push_back(0x55);
+    out.push_back(static_cast<std::uint8_t>(block.size()));
+    out.push_back(static_cast<std::uint8_t>(block.size() >> 8));
     out.insert(out.end(), block.begin(), block.end());
     out.push_back(0x55);
     out.push_back(0xAA);
@@ -34,8 +39,12 @@ std::vector<std::uint8_t> ServerCodec::seal(const std::vector<std::uint8_t>& pay
     std::vector<std::uint8_t> block = payload;
     if (cipherOn_) {
         // Marker, two bytes the client ignores, a zero byte, then the packet.
-        block = {options_.cipher.serverMarker[0], options_.cipher.serverMarker[1], 0x5A, 0xA5, 0x00};
-        block.insert(block.end(), payload.begin(), payload.end());
+        block.assign(payload.size() + 5, 0);
+        block[0] = options_.cipher.serverMarker[0];
+        block[1] = options_.cipher.serverMarker[1];
+        block[2] = 0x5A;
+        block[3] = 0xA5;
+        std::copy(payload.begin(), payload.end(), block.begin() + 5);
         qv::core::protocol::applyPacketKeystream(block.data(), block.size(), sessionKey_, options_.cipher);
     }
     if (!options_.openQv && options_.rc4FirstReply && !firstSent_) {
