@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/diag/log.h"
+#include "protocol/wire/protocol_error.h"
+
 namespace qv::core::protocol {
 
 // Bounds-checked little-endian reader over one received packet (opcode
@@ -28,6 +31,18 @@ public:
 
     // For parsers that must consume a packet exactly.
     void expectEnd() const;
+    // For parsers whose leftovers are only worth a diagnostic line: logs what
+    // expectEnd would throw and tells whether bytes were left (callers link
+    // qv_core_diag).
+    bool noteEnd() const {
+        try {
+            expectEnd();
+            return false;
+        } catch (const ProtocolError& trailing) {
+            pc::debugLog(trailing.what());
+            return true;
+        }
+    }
 
     const std::vector<std::uint8_t>& bytes() const noexcept { return bytes_; }
     std::uint64_t position() const noexcept { return position_; }

@@ -20,6 +20,14 @@ Writer::~Writer() {
     secureWipe(bytes_);
 }
 
+Writer& Writer::operator=(Writer&& other) noexcept {
+    if (this != &other) {
+        secureWipe(bytes_);
+        bytes_ = std::move(other.bytes_);
+    }
+    return *this;
+}
+
 void Writer::reserveFor(std::size_t extra) {
     const std::size_t needed = bytes_.size() + extra;
     if (needed <= bytes_.capacity()) return;

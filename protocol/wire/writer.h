@@ -15,6 +15,8 @@ public:
     Writer() = default;
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
+    Writer(Writer&& other) noexcept : bytes_(std::move(other.bytes_)) {}
+    Writer& operator=(Writer&& other) noexcept;
     ~Writer();
 
     Writer& u8(std::uint8_t value);
