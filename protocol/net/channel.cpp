@@ -1,7 +1,6 @@
 #include "protocol/net/channel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -19,7 +18,6 @@ namespace qv::core::net {
 namespace {
 
 using protocol::ProtocolError;
-
 
 constexpr std::size_t kReceiveChunk = 65536;
 constexpr std::int64_t kPollStepMs = 8000;
@@ -45,9 +43,12 @@ constexpr const char* kTruncated = "Eksik protokol paketi.";
 constexpr const char* kReplyMismatch = "Sunucu mesajı uyumsuz: beklenen 0x%02X, gelen 0x%02X (%d byte).";
 constexpr std::size_t kReplyMismatchCapacity = 128;
 
+bool isAsciiLetterOrDigit(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+}
+
 bool isEndpointCharacter(char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
-           ch == '.' || ch == ':';
+    return isAsciiLetterOrDigit(ch) || ch == '-' || ch == '.' || ch == ':';
 }
 
 bool isSkippableLoginPush(const std::vector<std::uint8_t>& payload) {
@@ -72,7 +73,7 @@ private:
 
 void Channel::validateEndpoint(const std::string& host, std::uint32_t port) {
     const bool hostOk = !host.empty() && host.size() <= kMaxEndpointLength &&
-                        std::isalnum(static_cast<unsigned char>(host[0])) &&
+                        isAsciiLetterOrDigit(host[0]) &&
                         std::all_of(host.begin(), host.end(), isEndpointCharacter);
     if (!hostOk || port < 1 || port > kMaxPort) throw ProtocolError(kBadEndpoint, ProtocolError::kMalformed);
 }
