@@ -1,5 +1,8 @@
 #include "assets/items/compact_item_table.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -21,6 +24,7 @@ constexpr std::uint64_t kIndexEntrySize = 8;
 constexpr std::uint32_t kMaxTextLength = 65536;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr int kNumberColumns = 50;
+constexpr std::uint64_t kIdsPerBucket = 4;
 
 constexpr const char* kFormat = "Lumora compact item format";
 constexpr const char* kCounts = "Lumora compact item counts";
@@ -41,6 +45,14 @@ std::uint32_t loadLE(const char* at, int width) {
         default: return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                         std::uint32_t{p[3]} << 24;
     }
+}
+
+// Four little-endian bytes; a stored value of 1 or 2 bytes is these masked.
+std::uint32_t load4(const char* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, 4);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+    return value;
 }
 
 std::uint32_t widthMax(int width) {
@@ -72,6 +84,7 @@ CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fil
         if (column.offset != runningOffset || (column.width != 1 && column.width != 2 && column.width != 4)) {
             throw AssetError(kColumnLayout);
         }
+        column.mask = widthMax(column.width);
         runningOffset += column.width;
     }
     if (runningOffset != rowWidth_) throw AssetError(kRowWidth);
@@ -81,6 +94,24 @@ CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fil
     checkIndex();
     checkValues();
     checkTexts();
+    buildIdBuckets();
+}
+
+void CompactItemTable::buildIdBuckets() {
+    firstId_ = idAt(0);
+    const std::uint64_t span = std::uint64_t{idAt(idCount_ - 1)} - firstId_ + 1;
+    while ((span >> idShift_) > std::max<std::uint64_t>(1, idCount_ / kIdsPerBucket)) ++idShift_;
+    const std::uint64_t buckets = ((span - 1) >> idShift_) + 1;
+    idBuckets_.assign(buckets + 1, 0);
+    std::uint64_t entry = 0;
+    for (std::uint64_t b = 0; b <= buckets; ++b) {
+        while (entry < idCount_ && ((idAt(entry) - firstId_) >> idShift_) < b) ++entry;
+        idBuckets_[b] = static_cast<std::uint32_t>(entry);
+    }
+}
+
+std::uint32_t CompactItemTable::idAt(std::uint64_t indexEntry) const {
+    return loadLE(bytes_.data() + kHeaderSize + indexEntry * kIndexEntrySize, 4);
 }
 
 std::uint32_t CompactItemTable::u32At(std::uint64_t offset) const {
@@ -99,7 +130,7 @@ std::uint64_t CompactItemTable::rowOf(std::uint64_t indexEntry) const {
 void CompactItemTable::checkIndex() const {
     std::uint32_t previous = 0;
     for (std::uint64_t i = 0; i < idCount_; ++i) {
-        const std::uint32_t id = loadLE(bytes_.data() + kHeaderSize + i * kIndexEntrySize, 4);
+        const std::uint32_t id = idAt(i);
         if (id <= previous || rowOf(i) >= rowCount_) throw AssetError(kIdentity);
         previous = id;
     }
@@ -164,28 +195,37 @@ std::string CompactItemTable::text(std::uint32_t offset) const {
 std::vector<std::uint64_t> CompactItemTable::allIds() const {
     std::vector<std::uint64_t> ids;
     ids.reserve(idCount_);
-    for (std::uint64_t i = 0; i < idCount_; ++i) ids.push_back(u32At(kHeaderSize + i * kIndexEntrySize));
+    for (std::uint64_t i = 0; i < idCount_; ++i) ids.push_back(idAt(i));
     return ids;
 }
 
 bool CompactItemTable::find(std::uint64_t id, ItemRow& row) const {
     if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return false;
+    // Binary search (lower bound) over the index entries of the id's range.
+    if (id < firstId_) return false;
+    const std::uint64_t bucket = (id - firstId_) >> idShift_;
+    if (bucket + 1 >= idBuckets_.size()) return false;
     const char* index = bytes_.data() + kHeaderSize;
-    std::uint64_t first = 0;
-    std::uint64_t count = idCount_;
-    while (count > 0) {  // lower bound
-        const std::uint64_t half = count / 2;
-        if (loadLE(index + (first + half) * kIndexEntrySize, 4) < id) {
+    std::uint64_t first = idBuckets_[bucket];
+    const std::uint64_t end = idBuckets_[bucket + 1];
+    for (std::uint64_t length = end - first; length > 0;) {
+        const std::uint64_t half = length / 2;
+        if (load4(index + (first + half) * kIndexEntrySize) < id) {
             first += half + 1;
-            count -= half + 1;
+            length -= half + 1;
         } else {
-            count = half;
+            length = half;
         }
     }
-    if (first == idCount_ || loadLE(index + first * kIndexEntrySize, 4) != id) return false;
-    const std::uint64_t r = rowOf(first);
+    if (first == end || load4(index + first * kIndexEntrySize) != id) return false;
+
+    // Every cell is read as four bytes and masked to its width. The last
+    // cells of the last row read into the string pool, which the load
+    // checked to hold at least one text (four bytes or more).
+    const char* cells = bytes_.data() + rowsStart_ + rowOf(first) * rowWidth_;
     const auto number = [&](int column) {
-        return static_cast<std::int32_t>(std::int64_t{stored(r, columns_[column])} + columns_[column].base);
+        const Column& c = columns_[column];
+        return static_cast<std::int32_t>(std::int64_t{load4(cells + c.offset) & c.mask} + c.base);
     };
     row.id = id;
     row.icon = number(0);

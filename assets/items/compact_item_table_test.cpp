@@ -114,6 +114,29 @@ TEST(CompactItemTableTest, OnlyListedIdsAreFound) {
     }
 }
 
+TEST(CompactItemTableTest, FindsEveryIdOfAnUnevenIndex) {
+    CompactItemTableWriter writer;
+    for (auto& column : writer.columns) column.width = 1;
+    const std::uint32_t empty = writer.addText("");
+    const std::uint32_t row = writer.addRowWithTextOffsets(Values{}, empty, empty);
+    std::vector<std::uint32_t> ids;
+    std::uint32_t id = 3;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        ids.push_back(id);
+        writer.addId(id, row);
+        id += i % 97 == 0 ? 1000003 : 1 + (i * 7919) % 13;  // runs of close ids and wide gaps
+    }
+    const CompactItemTable table = load(writer.bytes());
+    ItemRow found;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(table.find(ids[i], found)) << ids[i];
+        const bool nextListed = i + 1 < ids.size() && ids[i + 1] == ids[i] + 1;
+        EXPECT_EQ(table.find(ids[i] + 1, found), nextListed) << ids[i] + 1;
+    }
+    EXPECT_FALSE(table.find(2, found));
+    EXPECT_FALSE(table.find(ids.back() + 1000, found));
+}
+
 TEST(CompactItemTableTest, TextsUpToTheLimitLoad) {
     CompactItemTableWriter writer;
     writer.addItem(1, Values{}, std::string(65536, 'x'), "ok");
