@@ -102,6 +102,12 @@ void closeQuietly(std::unique_ptr<Channel>& channel) {
     channel.reset();
 }
 
+std::vector<protocol::Server> requestServerList(Channel& channel, bool openQv) {
+    channel.send(serverListRequest(openQv));
+    Reader reply = channel.expectReply(kServerList);
+    return protocol::readServerList(reply, openQv);
+}
+
 }  // namespace
 
 std::shared_ptr<AccountGrant> authenticate(const std::string& host, std::uint32_t port, std::string_view account,
@@ -119,10 +125,7 @@ std::shared_ptr<AccountGrant> authenticate(const std::string& host, std::uint32_
     std::unique_ptr<Channel> channel;
     try {
         channel = std::make_unique<Channel>(host, port, operation, openQv ? 1u : 0u, false, settings.channel);
-        Bytes listRequest = serverListRequest(openQv);
-        channel->send(listRequest);
-        Reader listReply = channel->expectReply(kServerList);
-        std::vector<protocol::Server> servers = protocol::readServerList(listReply, openQv);
+        std::vector<protocol::Server> servers = requestServerList(*channel, openQv);
         if (!openQv) askCipher(*channel);
 
         progress("Hesabın doğrulanıyor…");
@@ -153,6 +156,21 @@ std::shared_ptr<AccountGrant> authenticate(const std::string& host, std::uint32_
         grant->password = std::move(kept);
         closeQuietly(channel);
         return grant;
+    } catch (...) {
+        closeQuietly(channel);
+        throw;
+    }
+}
+
+std::vector<protocol::Server> fetchServerList(const std::string& host, std::uint32_t port,
+                                              const std::shared_ptr<Operation>& operation, bool openQv,
+                                              const LoginSettings& settings) {
+    std::unique_ptr<Channel> channel;
+    try {
+        channel = std::make_unique<Channel>(host, port, operation, openQv ? 1u : 0u, false, settings.channel);
+        std::vector<protocol::Server> servers = requestServerList(*channel, openQv);
+        closeQuietly(channel);
+        return servers;
     } catch (...) {
         closeQuietly(channel);
         throw;

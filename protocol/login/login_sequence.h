@@ -26,6 +26,12 @@ std::shared_ptr<AccountGrant> authenticate(const std::string& host, std::uint32_
                                            const LoginProgress& progress, bool openQv, bool acceptAlreadyInGame,
                                            const LoginSettings& settings = {});
 
+// Only the server list (0xF5) of a login server; the connection is closed
+// afterwards. Throws ProtocolError.
+std::vector<protocol::Server> fetchServerList(const std::string& host, std::uint32_t port,
+                                              const std::shared_ptr<Operation>& operation, bool openQv,
+                                              const LoginSettings& settings = {});
+
 // Game server: version exchange, account login and character list. The open
 // connection ends up in result. Throws ProtocolError; a failed attempt's
 // connection is closed before the exception leaves.

@@ -1,0 +1,105 @@
+#include "session/login/character_requests.h"
+
+#include "protocol/login/account_grant.h"
+#include "protocol/net/operation.h"
+#include "world/session/world_session.h"
+
+namespace qv::core::login {
+namespace {
+
+using ui::LoginScreen;
+
+constexpr const char* kCheckResult = " Reopen the character list to check the result.";
+
+}  // namespace
+
+void characterIo(LoginScreen& screen, CharacterRequest request, std::function<void()> done) {
+    const int generation = ++screen.generation;
+    screen.setWaiting(1);
+    screen.setStatus("Waiting for the server reply…");
+    LoginScreen* target = &screen;
+    screen.env().runInBackground([target, poster = posterOf(screen), operation = screen.operation, generation,
+                                  request = std::move(request), done = std::move(done)] {
+        try {
+            std::string refusal = request();
+            poster.post([target, generation, refusal = std::move(refusal), done] {
+                if (!isCurrent(*target, generation)) return;
+                target->setWaiting(0);
+                if (!refusal.empty()) target->setStatus(refusal);
+                else if (done) done();
+            });
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (operation) operation->cancel();
+            poster.post([target, generation, failure] {
+                if (!isCurrent(*target, generation)) return;
+                target->worldSession.reset();
+                target->showAccount();
+                target->setStatus(LoginScreen::describeFailure(failure).first + kCheckResult);
+            });
+        }
+    });
+}
+
+std::string creationRefusalText(int code) {
+    switch (code) {
+        case 1: return "Kalan başlangıç puanlarını dağıt.";
+        case 2: return "Karakter yuvası dolu.";
+        case 3: return "Irk, sınıf veya başlangıç puanları geçersiz.";
+        default: return "Karakter oluşturulamadı (kod " + std::to_string(code) + ").";
+    }
+}
+
+void createCharacter(LoginScreen& screen) {
+    LoginScreen* target = &screen;
+    auto request = [session = screen.worldSession, draft = screen.draft, create = screen.host().createCharacter]() {
+        if (!session || !draft) return std::string("Session closed.");
+        if (!create) throw std::bad_function_call();
+        const int code = create(*session, draft->slot, *draft);
+        return code != 0 ? creationRefusalText(code) : std::string();
+    };
+    characterIo(screen, request, [target] {
+        target->draft.reset();
+        target->showCharacters();
+    });
+}
+
+void chooseNation(LoginScreen& screen, int nation) {
+    LoginScreen* target = &screen;
+    auto request = [session = screen.worldSession, send = screen.host().sendNationChoice, nation]() {
+        if (session) {
+            if (!send) throw std::bad_function_call();
+            send(*session, nation);
+        }
+        return std::string();
+    };
+    characterIo(screen, request, [target] {
+        target->selectedSlot = 0;
+        target->showCharacters();
+    });
+}
+
+void autoConfirmNation(LoginScreen& screen, int nation, std::atomic<bool>& once,
+                       const std::shared_ptr<WorldSession>& session, const std::shared_ptr<net::Operation>& operation,
+                       int generation) {
+    if (!screen.aliveToken()->load() || !screen.active || screen.blocked || screen.stage != LoginScreen::kNation ||
+        !screen.nationPanelReady || screen.worldSession != session || screen.operation != operation ||
+        screen.generation != generation || !session || session->characters().nation != 0)
+        return;
+    if (once.exchange(true)) return;
+    chooseNation(screen, nation);
+}
+
+void confirmLoginNotice(LoginScreen& screen) {
+    LoginScreen* target = &screen;
+    const int generation = screen.generation;
+    std::weak_ptr<net::AccountGrant> noticeGrant = screen.grant;
+    screen.post(screen.aliveToken(), [target, generation, noticeGrant] {
+        if (!isCurrent(*target, generation) || target->stage != LoginScreen::kNotice || !target->grant) return;
+        if (noticeGrant.lock() != target->grant) return;
+        target->loginLog("Login Notice confirmed");
+        target->showServers();
+    });
+}
+
+}  // namespace qv::core::login

@@ -1,0 +1,217 @@
+#include "session/login/game_server_steps.h"
+
+#include <chrono>
+#include <thread>
+
+#include "protocol/login/login_sequence.h"
+#include "protocol/net/operation.h"
+#include "protocol/wire/protocol_error.h"
+#include "world/session/world_session.h"
+
+namespace qv::core::login {
+namespace {
+
+using protocol::ProtocolError;
+using ui::LoginScreen;
+
+constexpr const char* kReadyStage = "game-auth-and-character-list-ready";
+constexpr int kSelectableSlots = 4;
+constexpr int kMaxReturnRetries = 10;
+constexpr int kWaitStepsPerRetry = 10;
+constexpr auto kAnswerPoll = std::chrono::milliseconds(50);
+
+void closeSession(const std::shared_ptr<WorldSession>& session) {
+    runQuietly([session] { session->close(); }, "late world session close");
+}
+
+std::shared_ptr<WorldSession> sessionFrom(net::Characters& result, const std::string& serverName,
+                                          const net::LoginSettings& settings, const ui::LoginHost& host) {
+    auto channel = std::move(result.channel);
+    auto session = std::make_shared<WorldSession>(std::move(channel), serverName, std::move(result), settings);
+    if (host.sessionSetup) host.sessionSetup(*session);
+    return session;
+}
+
+int slotOfCharacter(const net::Characters& characters, const std::string& name) {
+    for (std::size_t i = 0; i < characters.slots.size(); ++i) {
+        if (!name.empty() && characters.slots[i].name == name) return static_cast<int>(i);
+    }
+    return firstUsedSlot(characters);
+}
+
+}  // namespace
+
+int firstUsedSlot(const net::Characters& characters) {
+    const auto count = std::min<std::size_t>(characters.slots.size(), kSelectableSlots);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!characters.slots[i].name.empty()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool confirmTakeover(LoginScreen& screen, const std::shared_ptr<net::Operation>& operation,
+                     const std::string& deviceName) {
+    LoginScreen* target = &screen;
+    const UiPoster poster = posterOf(screen);
+    auto answer = std::make_shared<ui::TakeoverAnswer>();
+    poster.post(
+        [target, poster, operation, answer, deviceName] {
+            if (!target->active || target->operation != operation) {
+                answer->give(false);
+                return;
+            }
+            if (target->takeoverQuestionFlagged) {
+                target->takeoverQuestionFlagged = false;
+                if (target->dismissHook) target->dismissHook();
+            }
+            target->takeoverNotice = std::make_unique<ui::LoginTakeoverNotice>(
+                deviceName, [target, poster, answer](bool given) {
+                    // The notice cannot destroy itself from its own callback.
+                    poster.post([target] {
+                        target->takeoverNotice.reset();
+                        if (target->refreshHook) target->refreshHook();
+                    });
+                    answer->give(given);
+                });
+        },
+        [answer] { answer->give(false); });
+
+    std::unique_lock lock(answer->mutex);
+    while (!answer->answered) {
+        if (operation->isCancelled()) {
+            lock.unlock();
+            poster.post([target, operation] {
+                if (target->operation == operation && target->takeoverNotice) target->takeoverNotice->answer(false);
+            });
+            answer->give(false);
+            lock.lock();
+            break;
+        }
+        answer->changed.wait_for(lock, kAnswerPoll);
+    }
+    return answer->value;
+}
+
+LoginScreen::Work connectWork(LoginScreen& screen) {
+    LoginScreen* target = &screen;
+    const protocol::Server server = screen.grant->servers.at(static_cast<std::size_t>(screen.selectedServer));
+    return [target, grant = screen.grant, server, settings = screen.settings(), host = screen.host()](
+               const std::shared_ptr<net::Operation>& operation, const LoginScreen::Progress& progress, int) {
+        net::Characters result;
+        net::connectGame(result, server.address, settings.gamePort, *grant, operation, progress, false,
+                         [target, operation](const std::string& device) {
+                             return confirmTakeover(*target, operation, device);
+                         },
+                         settings);
+        const int slot = firstUsedSlot(result);
+        auto session = sessionFrom(result, server.name, settings, host);
+        LoginScreen::Outcome outcome;
+        outcome.keepOperation = true;
+        outcome.apply = [target, session, slot] {
+            target->markStage(kReadyStage);
+            target->worldSession = session;
+            if (target->grant) {
+                target->grant->wipe();
+                target->grant.reset();
+            }
+            target->selectedSlot = slot;
+            target->showCharacters();
+        };
+        outcome.discard = [session] { closeSession(session); };
+        return outcome;
+    };
+}
+
+void connectSelected(LoginScreen& screen) {
+    if (!screen.grant || screen.selectedServer < 0 ||
+        static_cast<std::size_t>(screen.selectedServer) >= screen.grant->servers.size())
+        return;
+    screen.begin("Connecting to the world…", connectWork(screen));
+}
+
+void connectCancelled(LoginScreen& screen) {
+    screen.dismissOverlays();
+    if (screen.stage > LoginScreen::kServers) {
+        screen.worldSession.reset();
+        if (screen.grant) {
+            screen.grant->wipe();
+            screen.grant.reset();
+        }
+        screen.showAccount();
+    }
+    showFailure(screen, "Connection cancelled.");
+}
+
+void connectStatus(LoginScreen& screen, bool connected) {
+    if (!connected && screen.stage == LoginScreen::kServers) showFailure(screen, "Connecting to the world…");
+}
+
+LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
+                             std::uint32_t port, std::string characterName) {
+    LoginScreen* target = &screen;
+    return [target, grant = std::move(grant), host = std::move(host), port, characterName = std::move(characterName),
+            settings = screen.settings(), loginHost = screen.host()](
+               const std::shared_ptr<net::Operation>& operation, const LoginScreen::Progress& progress, int) {
+        try {
+            for (int attempts = 0;; ++attempts) {
+                auto heldElsewhere = std::make_shared<std::atomic<bool>>(false);
+                net::Characters result;
+                try {
+                    net::connectGame(result, host, port, *grant, operation, progress, false,
+                                     [heldElsewhere](const std::string&) {
+                                         heldElsewhere->store(true);
+                                         return false;
+                                     },
+                                     settings);
+                } catch (const ProtocolError&) {
+                    if (!heldElsewhere->load()) throw;
+                    if (attempts >= kMaxReturnRetries)
+                        throw ProtocolError("The previous session is still closing. Log in again in a moment.",
+                                            ProtocolError::kMalformed);
+                    progress("Closing the previous session…");
+                    for (int i = 0; i < kWaitStepsPerRetry; ++i) {
+                        operation->throwIfCancelled();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(settings.returnRetryStepMs));
+                    }
+                    continue;
+                }
+                const int slot = slotOfCharacter(result, characterName);
+                auto session = sessionFrom(result, host, settings, loginHost);
+                session->setRememberedLogin(characterName);
+                grant->wipe();
+                LoginScreen::Outcome outcome;
+                outcome.keepOperation = true;
+                outcome.apply = [target, session, slot] {
+                    target->markStage(kReadyStage);
+                    target->worldSession = session;
+                    target->selectedSlot = slot;
+                    target->showCharacters();
+                };
+                outcome.discard = [session] { closeSession(session); };
+                return outcome;
+            }
+        } catch (...) {
+            // The player must authenticate again after any failed return.
+            grant->wipe();
+            throw;
+        }
+    };
+}
+
+void returnToCharacters(LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
+                        std::uint32_t port, std::string characterName) {
+    screen.leftCharacterName = characterName;
+    screen.begin("Returning to character selection…",
+                 returnWork(screen, std::move(grant), std::move(host), port, std::move(characterName)));
+}
+
+void returnCancelled(LoginScreen& screen) {
+    screen.dismissOverlays();
+    showFailure(screen, "Return to character selection was cancelled. You can log in again.");
+}
+
+void returnStatus(LoginScreen& screen, bool connected) {
+    if (!connected && screen.stage == LoginScreen::kAccount) showFailure(screen, "Returning to character selection…");
+}
+
+}  // namespace qv::core::login
