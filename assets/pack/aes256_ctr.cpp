@@ -1,5 +1,6 @@
 #include "assets/pack/aes256_ctr.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/crypto/aes_key_schedule.h"

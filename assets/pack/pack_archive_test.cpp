@@ -170,6 +170,20 @@ TEST_F(PackArchiveTest, AnyChangeToTheAuthenticatedBytesFailsTheIntegrityCheck) 
     }
 }
 
+TEST_F(PackArchiveTest, PacksWrittenWithOtherSettingsOpenWithThoseSettings) {
+    PackSettings custom;
+    custom.keyMaterial.fill(0x42);
+    custom.labels.v2InnerCipher = packLabel("another-inner-16");
+    custom.labels.lookup = packLabel("other-lookup!");
+    PackWriter writer(2, custom);
+    writer.add("live/a.txt", "custom");
+    const std::string path = write(writer);
+    const auto archive = PackArchive::open(path, custom);
+    EXPECT_EQ(archive->readEntry(archive->entries().at(packLookupDigest(custom, "live/a.txt")), "a"), "custom");
+    EXPECT_NE(packLookupDigest(custom, "live/a.txt"), packLookupDigest(PackSettings{}, "live/a.txt"));
+    EXPECT_THROW(PackArchive::open(path, PackSettings{}), AssetError);
+}
+
 TEST_F(PackArchiveTest, IndexBoundsAreCheckedBeforeAnythingIsRead) {
     PackWriter writer(1);
     writer.add("a", sample(64, 4));

@@ -1,5 +1,6 @@
 #include "core/crypto/sha256.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/crypto/hex.h"

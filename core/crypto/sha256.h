@@ -15,7 +15,7 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 class Sha256 {
 public:
     void update(const void* data, std::size_t size);
-    void transform(const std::uint8_t* block);
+    void transform(const std::uint8_t* data);
     // Writes the 32-byte digest to `out` and returns `out`.
     std::uint8_t* finish(std::uint8_t* out);
 
