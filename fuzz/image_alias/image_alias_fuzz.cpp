@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto aliases = qv::core::readImageAliasTable(
             std::string_view(reinterpret_cast<const char*>(data), size), stored.names);
+        // Every alias resolves in one step to a stored entry.
         for (const auto& [alias, target] : aliases) {
-            if (stored.names.count(alias) == 0 && target.entry == nullptr) __builtin_trap();
+            if (target.entry < &stored.entries[0] || target.entry > &stored.entries[3]) __builtin_trap();
         }
     } catch (const qv::core::AssetError&) {
     }
