@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assets/source/asset_source.h"
+#include "core/diag/log.h"
 #include "core/text/numbers.h"
 #include "core/text/table.h"
 
@@ -153,8 +154,10 @@ std::shared_ptr<const ArmorSetTables> loadPcArmorSetTables(const AssetSource& so
     std::string version;
     try {
         version = source.read(kPcVersionPath);
-    } catch (const AssetError&) {
-        return nullptr;  // no PC armor sets shipped
+    } catch (const AssetError& e) {
+        // The legacy sets serve alone; say once why the PC ones are absent.
+        pc::debugLog(std::string("PC_ARMOR_SETS_SKIPPED error=") + e.what());
+        return nullptr;
     }
     if (version.empty()) return nullptr;
     if (version != kPcVersion) throw AssetError("Unsupported PC armor set schema");

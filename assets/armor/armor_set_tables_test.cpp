@@ -150,7 +150,13 @@ TEST_F(ArmorSetTablesTest, MissingFileFailsWithTheSourceError) {
 
 TEST_F(ArmorSetTablesTest, PcVersionFileDecidesWhetherPcSetsLoad) {
     qv::testing::putArmorSetFiles(files_, qv::testing::kPcArmorSetPrefix, qv::testing::pcArmorSetRows(150, 1, "S"));
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(loadPc(), nullptr) << "no version file";
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("PC_ARMOR_SETS_SKIPPED error=Asset bulunamadı: live/ui/lumora/armor-sets/version"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("PC_ARMOR_SETS_SKIPPED"), log.rfind("PC_ARMOR_SETS_SKIPPED"));
 
     files_[qv::testing::kPcArmorSetVersionPath] = "";
     EXPECT_EQ(loadPc(), nullptr) << "empty version file";

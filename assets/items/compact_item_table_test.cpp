@@ -9,7 +9,6 @@
 #include "assets/source/asset_source.h"
 #include "assets/source/layered_assets.h"
 #include "testing/fixtures/item_tables.h"
-#include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
 namespace qv::core {
@@ -52,9 +51,7 @@ CompactItemTableWriter smallestTable() {
 }
 
 TEST(CompactItemTableTest, TheSmallestTableLoads) {
-    const std::string bytes = smallestTable().bytes();
-    qv::testing::writeSeed("compact_item_table", "smallest", bytes);
-    const CompactItemTable table = load(bytes);
+    const CompactItemTable table = load(smallestTable().bytes());
     EXPECT_EQ(table.idCount(), 1u);
     EXPECT_EQ(table.rowWidth(), 52u);
     EXPECT_EQ(table.stringPoolSize(), 4u);
@@ -74,9 +71,7 @@ TEST(CompactItemTableTest, FillsEveryColumnOfARow) {
     Values negative = countingValues(-50);
     negative[12] = 5;
     writer.addItem(11, negative, "Staff", "");
-    const std::string bytes = writer.bytes();
-    qv::testing::writeSeed("compact_item_table", "two-rows", bytes);
-    const CompactItemTable table = load(bytes);
+    const CompactItemTable table = load(writer.bytes());
 
     ItemRow row;
     ASSERT_TRUE(table.find(10, row));
@@ -310,9 +305,7 @@ const BrokenTable kBrokenTables[] = {
 class CompactItemTableErrorTest : public ::testing::TestWithParam<BrokenTable> {};
 
 TEST_P(CompactItemTableErrorTest, FailsWithItsText) {
-    const std::string bytes = GetParam().bytes();
-    qv::testing::writeSeed("compact_item_table", GetParam().name, bytes);
-    EXPECT_EQ(loadError(bytes), GetParam().message);
+    EXPECT_EQ(loadError(GetParam().bytes()), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompactItemTableErrorTest, ::testing::ValuesIn(kBrokenTables),

@@ -43,6 +43,4 @@ struct ItemRow {
     std::string badge;
 };
 
-using ItemRowPtr = std::shared_ptr<const ItemRow>;
-
 }  // namespace qv::core

@@ -14,6 +14,7 @@
 
 #include "assets/items/item_catalog.h"
 #include "assets/source/layered_assets.h"
+#include "core/diag/log.h"
 #include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/support/temp_dir.h"
@@ -222,6 +223,7 @@ BENCHMARK(BM_CompactIndexLookup);
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::setDebuggerOutput(false);  // the generated data has no PC armor sets, which is logged
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -231,6 +233,10 @@ int main(int argc, char** argv) {
                     fixture().bytes, bestReadSeconds * 1e3, bestLoadSeconds / bestReadSeconds);
         std::printf("reading them with one read() per file: %.2f ms -> ratio %.2fx\n", bestRawReadSeconds * 1e3,
                     bestLoadSeconds / bestRawReadSeconds);
+    }
+    if (bestMemoryLoadSeconds < 1e9 && bestRawReadSeconds < 1e9) {
+        std::printf("the catalog's own work (bytes served from memory): %.2f ms; with one read() per file: ratio %.2fx\n",
+                    bestMemoryLoadSeconds * 1e3, (bestMemoryLoadSeconds + bestRawReadSeconds) / bestRawReadSeconds);
     }
     return 0;
 }
