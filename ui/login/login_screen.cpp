@@ -113,6 +113,22 @@ void LoginScreen::launcherResult(int code) {
     setStatus(code == 1 ? "Update Completed · Start to install" : "Update Completed · Start to restart");
 }
 
+void LoginScreen::sceneFailure(const std::string& text) {
+    sceneReady = false;
+    setStatus("Could not load the login scene: " + text);
+}
+
+void LoginScreen::reportSceneReady() { sceneReady = true; }
+
+bool LoginScreen::previewFailure(const std::string& text) {
+    // The PC runs the selection without its 3D preview rather than stopping there.
+    if (!env_.isPc()) return false;
+    loginLog("PC character selection preview unavailable: " + text);
+    previewShown = false;
+    setStatus("3D preview unavailable. You can still select a character and enter.");
+    return true;
+}
+
 std::pair<std::string, bool> LoginScreen::describeFailure(const std::exception_ptr& failure) {
     std::string text;
     try {

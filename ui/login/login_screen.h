@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -143,6 +144,11 @@ public:
     void connectionFailed();
     void loadingFailed();
     void launcherResult(int code);
+    // The 3D scene's failure and readiness, and the preview's failure; the
+    // latter returns true when it dealt with the text itself.
+    void sceneFailure(const std::string& text);
+    void reportSceneReady();
+    bool previewFailure(const std::string& text);
 
     // The player's text for a failure, and whether it already speaks of the password.
     static std::pair<std::string, bool> describeFailure(const std::exception_ptr& failure);
@@ -179,6 +185,27 @@ public:
     bool rememberAccount = false;
     std::optional<CharacterDraft> draft;
 
+    // The 3D login scene and the character preview, as their answers left them.
+    bool sceneMode = false;        // the login runs inside the 3D scene
+    int scenePhase = 0;
+    int introCounter = 0;
+    bool introPending = false;
+    bool introReady = false;
+    bool introFailed = false;
+    std::function<void()> introContinuation;
+    std::function<void()> introDoneHook;
+    int previewCounter = 0;
+    bool previewShown = false;     // the selection shows a 3D preview
+    bool previewReady = false;
+    bool controlsReady = false;
+    bool selectionInput = true;
+    bool selectionControlsShown = false;
+    bool creationPreviewReady = false;
+    bool creationWaiting = false;
+    bool creationOpen = false;
+    bool entryEnabled = false;     // the entry surface's enter button
+    std::function<void()> controlsHook;
+    std::vector<std::array<int, 3>> irisStarts;
     bool sceneReady = false;       // the 3D scene answered ready
     bool heldStepRunning = false;  // a step held for the scene is running
     bool nationPanelReady = false;

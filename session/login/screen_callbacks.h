@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "session/login/login_runner.h"
+
+namespace qv::core::login {
+
+// Answers of the 3D login scene; each carries the counter of the request it
+// answers and does nothing once a newer request was made.
+void introAnswer(ui::LoginScreen& screen, int introCounter, bool ok);
+void introStartAnswer(ui::LoginScreen& screen, bool ok);
+void previewAnswer(ui::LoginScreen& screen, int previewCounter, bool ok);
+void lookAnswer(ui::LoginScreen& screen, int previewCounter, const std::string& error);
+void selectionControlsReady(ui::LoginScreen& screen, int generation, int previewCounter);
+
+// The selection screen's actions; registered once with the enter flag and
+// once without.
+enum SelectionAction { kEnter = 1, kCreate = 2, kBack = 3, kExit = 4, kNext = 5, kPrevious = 6 };
+void selectionAction(ui::LoginScreen& screen, int action, bool enterRegistration);
+
+// Server list panel.
+void serverSelected(ui::LoginScreen& screen, int index);
+void serverEnter(ui::LoginScreen& screen, bool panelBusy, int chosenRow, int& confirmedRow);
+
+// Nation panel.
+void nationPanelReady(ui::LoginScreen& screen, bool ok);
+
+}  // namespace qv::core::login
