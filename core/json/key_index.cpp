@@ -59,8 +59,8 @@ std::uint32_t KeyIndex::insert(std::string_view key, std::uint32_t position, con
         }
     }
     slots_[i] = (static_cast<std::uint64_t>(h) << 32) | (static_cast<std::uint64_t>(position) + 1);
-    // Keep the table at most half full so probes stay short.
-    if (++count_ * 2 > mask_ + 1) grow();
+    // Keep the table at most three quarters full so probes stay short.
+    if (++count_ * 4 > (mask_ + 1) * 3) grow();
     return kAbsent;
 }
 

@@ -33,7 +33,7 @@ public:
     std::uint32_t size() const { return count_; }
 
 private:
-    static constexpr std::uint32_t kInlineSlots = 16;
+    static constexpr std::uint32_t kInlineSlots = 32;
 
     // A slot is empty (0) or (hash << 32) | (position + 1); the low bits of
     // the hash pick the first slot to probe.

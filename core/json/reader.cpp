@@ -1,10 +1,13 @@
 #include "core/json/reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "core/json/decimal.h"
 #include "core/json/key_index.h"
@@ -53,7 +56,25 @@ constexpr std::array<std::int8_t, 256> kHexDigits = [] {
     return table;
 }();
 
-bool isWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+// Keys are short: an inline comparison beats a call into the C library.
+bool sameText(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i) {
+        if (p[i] != q[i]) return false;
+    }
+    return true;
+}
 
 // First index at or after `p` holding a double quote or a backslash, or `n`.
 // Eight bytes at a time: a byte equal to the target leaves a zero byte after
@@ -133,7 +154,7 @@ void Reader::parseFresh(Value& out) {
         break;
     case '"':
         out.type = Type::String;
-        out.text = parseString();
+        readString(out.text);
         break;
     // The literals match as prefixes; whatever follows is the caller's to judge.
     case 't':
@@ -177,23 +198,45 @@ void Reader::parseObject(Value& out) {
         return;
     }
 
-    const std::size_t base = memberStack_.size();
+    std::vector<Value::Member>& members = out.members;
+    std::size_t shapeSlot = 0;
+    std::uint64_t shapeGeneration = 0;
+    // While the keys so far equal the remembered shape's, they are distinct
+    // and need no index yet; the first difference builds one.
+    bool matched = true;
     std::shared_ptr<KeyIndex> index;
     for (;;) {
-        std::string key = parseString();
-        expect(':');
-        Value value;
-        parseFresh(value);
-        if (!index) index = std::make_shared<KeyIndex>();
-        const auto count = static_cast<std::uint32_t>(memberStack_.size() - base);
-        const std::uint32_t existing = index->insert(key, count, memberStack_.data() + base);
-        if (existing == KeyIndex::kAbsent) {
-            memberStack_.emplace_back(std::move(key), std::move(value));
-        } else if (rejectDuplicateKeys_) {
-            fail(kDuplicateKeyText);
+        const std::size_t position = members.size();
+        if (position == 0) {
+            // The first key picks the shape, which sizes the members before any is built.
+            std::string key;
+            readString(key);
+            shapeSlot = KeyIndex::hash(key) % kShapeSlots;
+            shapeGeneration = shapes_[shapeSlot].generation;
+            members.reserve(shapes_[shapeSlot].keys.size());
+            members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::tuple<>());
         } else {
-            // The member keeps the place of its first appearance; the last value wins.
-            memberStack_[base + existing].second = std::move(value);
+            readString(members.emplace_back(std::piecewise_construct, std::tuple<>(), std::tuple<>()).first);
+        }
+        expect(':');
+        arraySizeHint_ = position < kMaxShapeKeys ? &memberArraySizes_[shapeSlot][position] : &unplacedArraySize_;
+        parseFresh(members.back().second);
+
+        if (matched) {
+            const Shape& shape = shapes_[shapeSlot];
+            matched = shape.generation == shapeGeneration && position < shape.keys.size() &&
+                      sameText(shape.keys[position], members.back().first);
+            if (!matched) index = indexOfKeys(members, position);
+        }
+        if (!matched) {
+            const std::uint32_t existing =
+                index->insert(members.back().first, static_cast<std::uint32_t>(position), members.data());
+            if (existing != KeyIndex::kAbsent) {
+                if (rejectDuplicateKeys_) fail(kDuplicateKeyText);
+                // The member keeps the place of its first appearance; the last value wins.
+                members[existing].second = std::move(members.back().second);
+                members.pop_back();
+            }
         }
 
         skipWhitespace();
@@ -203,10 +246,28 @@ void Reader::parseObject(Value& out) {
         if (separator != ',') fail(kObjectSeparatorText);
     }
 
-    const auto first = memberStack_.begin() + static_cast<std::ptrdiff_t>(base);
-    out.members.assign(std::make_move_iterator(first), std::make_move_iterator(memberStack_.end()));
-    memberStack_.erase(first, memberStack_.end());
+    Shape& shape = shapes_[shapeSlot];
+    if (matched && members.size() == shape.keys.size()) {
+        out.keyIndex = shape.index;
+        return;
+    }
+    if (matched) index = indexOfKeys(members, members.size());
+    if (members.size() <= kMaxShapeKeys) {
+        shape.keys.resize(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i) shape.keys[i].assign(members[i].first);
+        shape.index = index;
+        shape.generation = ++shapeGeneration_;
+    }
     out.keyIndex = std::move(index);
+}
+
+// An index over the first `count` members, whose keys are known to be distinct.
+std::shared_ptr<KeyIndex> Reader::indexOfKeys(const std::vector<Value::Member>& members, std::size_t count) {
+    auto index = std::make_shared<KeyIndex>();
+    for (std::size_t i = 0; i < count; ++i) {
+        index->insert(members[i].first, static_cast<std::uint32_t>(i), members.data());
+    }
+    return index;
 }
 
 void Reader::parseArray(Value& out) {
@@ -217,11 +278,13 @@ void Reader::parseArray(Value& out) {
         return;
     }
 
-    const std::size_t base = elementStack_.size();
+    std::vector<Value>& elements = out.elements;
+    std::uint8_t& sizeHint = *arraySizeHint_;
+    elements.reserve(sizeHint);
     for (;;) {
-        Value element;
-        parseFresh(element);
-        elementStack_.push_back(std::move(element));
+        arraySizeHint_ = &elementArraySizes_[depth_];
+        // Nothing else touches this vector while the element is parsed.
+        parseFresh(elements.emplace_back());
 
         skipWhitespace();
         if (atEnd()) fail(kUnexpectedEndText);
@@ -229,10 +292,7 @@ void Reader::parseArray(Value& out) {
         if (separator == ']') break;
         if (separator != ',') fail(kArraySeparatorText);
     }
-
-    const auto first = elementStack_.begin() + static_cast<std::ptrdiff_t>(base);
-    out.elements.assign(std::make_move_iterator(first), std::make_move_iterator(elementStack_.end()));
-    elementStack_.erase(first, elementStack_.end());
+    sizeHint = static_cast<std::uint8_t>(std::min<std::size_t>(elements.size(), kMaxArraySizeHint));
 }
 
 void Reader::parseNumber(Value& out) {
@@ -251,6 +311,12 @@ void Reader::parseNumber(Value& out) {
 }
 
 std::string Reader::parseString() {
+    std::string text;
+    readString(text);
+    return text;
+}
+
+void Reader::readString(std::string& target) {
     expect('"');
     const char* s = source_.data();
     const std::size_t n = source_.size();
@@ -258,21 +324,23 @@ std::string Reader::parseString() {
     std::size_t p = findQuoteOrBackslash(s, start, n);
     if (p >= n) fail(kUnclosedStringText);
     if (s[p] == '"') {
+        target.assign(s + start, p - start);
         position_ = p + 1;
-        return std::string(s + start, p - start);
+        return;
     }
 
-    std::string text;
-    text.reserve(p - start + 16);
+    // Decode into the reused buffer, then copy once at the final length.
+    escaped_.clear();
     for (;;) {
-        text.append(s + start, p - start);
+        escaped_.append(s + start, p - start);
         if (s[p] == '"') {
             position_ = p + 1;
-            return text;
+            target.assign(escaped_);
+            return;
         }
         position_ = p + 1;  // past the backslash
         if (atEnd()) fail(kUnclosedStringText);
-        appendEscape(text);
+        appendEscape(escaped_);
         start = position_;
         p = findQuoteOrBackslash(s, start, n);
         if (p >= n) fail(kUnclosedStringText);
@@ -325,14 +393,6 @@ char Reader::peek() {
     skipWhitespace();
     if (atEnd()) fail(kUnexpectedEndText);
     return source_[position_];
-}
-
-void Reader::skipWhitespace() {
-    const char* s = source_.data();
-    const std::size_t n = source_.size();
-    std::size_t p = position_;
-    while (p < n && isWhitespace(s[p])) ++p;
-    position_ = p;
 }
 
 Value parseText(std::string_view text) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/json/error.h"
 #include "core/json/key_index.h"
+#include "core/json/writer.h"
 #include "testing/support/seeds.h"
 
 namespace qv::core::json {
@@ -228,6 +232,126 @@ TEST(JsonReader, ParseReplacesWhatTheOutputHeld) {
     EXPECT_EQ(value.keyIndex, nullptr);
     EXPECT_EQ(reader.position(), 3u);
     EXPECT_EQ(reader.depth(), 0u);
+}
+
+// Random documents whose objects repeat, reorder, extend and duplicate the
+// same few keys, with the compact text the reader must give for each. The
+// reader reuses key indexes across objects of the same shape and sizes
+// containers from earlier ones; this checks those guesses never show.
+class RandomDocument {
+public:
+    explicit RandomDocument(std::uint32_t seed) : random_(seed) {}
+
+    // Appends the document's text to `text` and its expected compact form to `compact`.
+    void value(int depth, std::string& text, std::string& compact) {
+        const std::uint32_t kind = depth >= 6 ? 2 + random_() % 4 : random_() % 6;
+        if (kind == 0) return object(depth, text, compact);
+        if (kind == 1) return array(depth, text, compact);
+        static const char* const kScalars[][2] = {
+            {"1", "1"}, {"-2.50", "-2.50"}, {"1e2", "100"}, {"true", "true"}, {"null", "null"},
+            {"\"kısa\"", "\"kısa\""}, {"\"a\\u00e7\\/\"", "\"aç\\/\""},
+            {"\"uzun bir metin, on beş bayttan uzun\"", "\"uzun bir metin, on beş bayttan uzun\""},
+        };
+        const auto& scalar = kScalars[random_() % std::size(kScalars)];
+        text += scalar[0];
+        compact += scalar[1];
+    }
+
+    bool sawDuplicate() const { return sawDuplicate_; }
+
+private:
+    void blank(std::string& text) { text += random_() % 3 == 0 ? " \n" : ""; }
+
+    void object(int depth, std::string& text, std::string& compact) {
+        static const char* const kKeys[] = {"a", "b", "id", "name", "x", "bir anahtar, on beş bayttan uzun", "k\\\"q"};
+        static const char* const kCompactKeys[] = {"a", "b", "id", "name", "x", "bir anahtar, on beş bayttan uzun", "k\\\"q"};
+        const std::uint32_t count = random_() % 8;
+        // Objects often repeat the previous object's keys, sometimes cut short or extended.
+        std::vector<std::uint32_t> keys;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            keys.push_back(i < lastKeys_.size() && random_() % 4 != 0 ? lastKeys_[i] : random_() % std::size(kKeys));
+        }
+        lastKeys_ = keys;
+        std::vector<std::pair<std::uint32_t, std::string>> expected;
+        text += "{";
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (i > 0) text += ",";
+            blank(text);
+            text += std::string("\"") + kKeys[keys[i]] + "\":";
+            std::string memberCompact;
+            value(depth + 1, text, memberCompact);
+            auto found = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == keys[i]; });
+            if (found != expected.end()) {
+                found->second = memberCompact;
+                sawDuplicate_ = true;
+            } else {
+                expected.emplace_back(keys[i], memberCompact);
+            }
+        }
+        blank(text);
+        text += "}";
+        compact += "{";
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (i > 0) compact += ",";
+            compact += std::string("\"") + kCompactKeys[expected[i].first] + "\":" + expected[i].second;
+        }
+        compact += "}";
+    }
+
+    void array(int depth, std::string& text, std::string& compact) {
+        const std::uint32_t count = random_() % 3 == 0 ? random_() % 40 : random_() % 5;
+        text += "[";
+        compact += "[";
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (i > 0) {
+                text += ",";
+                compact += ",";
+            }
+            blank(text);
+            value(depth + 1, text, compact);
+        }
+        text += "]";
+        compact += "]";
+    }
+
+    std::mt19937 random_;
+    std::vector<std::uint32_t> lastKeys_;
+    bool sawDuplicate_ = false;
+};
+
+void expectEveryKeyFound(const Value& value) {
+    if (value.type == Type::Object && !value.members.empty()) {
+        ASSERT_NE(value.keyIndex, nullptr);
+        EXPECT_EQ(value.keyIndex->size(), value.members.size());
+        for (const Value::Member& member : value.members) {
+            EXPECT_EQ(value.find(member.first), &member.second) << member.first;
+        }
+        EXPECT_EQ(value.find("yok"), nullptr);
+    }
+    for (const Value& element : value.elements) expectEveryKeyFound(element);
+    for (const Value::Member& member : value.members) expectEveryKeyFound(member.second);
+}
+
+TEST(JsonReader, RandomDocumentsReadAsWritten) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        RandomDocument generator(seed);
+        std::string text;
+        std::string compact;
+        text += "[";
+        for (int i = 0; i < 20; ++i) {
+            if (i > 0) text += ",";
+            if (i > 0) compact += ",";
+            generator.value(1, text, compact);
+        }
+        text += "]";
+        compact = "[" + compact + "]";
+
+        const Value value = parseText(text);
+        ASSERT_EQ(write(value), compact) << "seed " << seed;
+        expectEveryKeyFound(value);
+        EXPECT_EQ(errorOf(text, true), generator.sawDuplicate() ? "Yinelenen JSON anahtarı" : "(no error)");
+        if (seed <= 10) qv::testing::writeSeed("json_reader", "random_" + std::to_string(seed), text);
+    }
 }
 
 }  // namespace

@@ -34,42 +34,6 @@ bool hasFractionOrExponent(const std::string& numberText) {
 
 }  // namespace
 
-Value::Value(Value&& other) noexcept
-    : type(other.type),
-      boolean(other.boolean),
-      number(other.number),
-      numberText(std::move(other.numberText)),
-      text(std::move(other.text)),
-      elements(std::move(other.elements)),
-      members(std::move(other.members)),
-      keyIndex(std::move(other.keyIndex)) {
-    other.type = Type::Null;
-    other.boolean = false;
-    other.number = 0.0;
-    other.numberText.clear();
-    other.text.clear();
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-    if (this == &other) return *this;
-    type = other.type;
-    boolean = other.boolean;
-    number = other.number;
-    numberText = std::move(other.numberText);
-    text = std::move(other.text);
-    elements = std::move(other.elements);
-    members = std::move(other.members);
-    keyIndex = std::move(other.keyIndex);
-    other.type = Type::Null;
-    other.boolean = false;
-    other.number = 0.0;
-    other.numberText.clear();
-    other.text.clear();
-    other.elements.clear();
-    other.members.clear();
-    return *this;
-}
-
 std::string Value::toString() const {
     switch (type) {
     case Type::Null: return "null";

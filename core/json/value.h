@@ -80,4 +80,41 @@ public:
     double numberAt(std::size_t index) const;
 };
 
+// Inline: the reader moves every value it builds at least once.
+inline Value::Value(Value&& other) noexcept
+    : type(other.type),
+      boolean(other.boolean),
+      number(other.number),
+      numberText(std::move(other.numberText)),
+      text(std::move(other.text)),
+      elements(std::move(other.elements)),
+      members(std::move(other.members)),
+      keyIndex(std::move(other.keyIndex)) {
+    other.type = Type::Null;
+    other.boolean = false;
+    other.number = 0.0;
+    other.numberText.clear();
+    other.text.clear();
+}
+
+inline Value& Value::operator=(Value&& other) noexcept {
+    if (this == &other) return *this;
+    type = other.type;
+    boolean = other.boolean;
+    number = other.number;
+    numberText = std::move(other.numberText);
+    text = std::move(other.text);
+    elements = std::move(other.elements);
+    members = std::move(other.members);
+    keyIndex = std::move(other.keyIndex);
+    other.type = Type::Null;
+    other.boolean = false;
+    other.number = 0.0;
+    other.numberText.clear();
+    other.text.clear();
+    other.elements.clear();
+    other.members.clear();
+    return *this;
+}
+
 }  // namespace qv::core::json

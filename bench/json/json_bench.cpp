@@ -1,0 +1,171 @@
+// Parses one generated ~4 MiB document with our reader and with RapidJSON's
+// DOM parser in the same run, and prints the throughput ratio at the end.
+// Only the parse is timed: each tree is released with the clock paused, for
+// both libraries alike (RapidJSON frees its pool in a few calls, our values
+// free their own storage one by one).
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/json/reader.h"
+
+namespace {
+
+constexpr std::size_t kDocumentBytes = 4u << 20;
+constexpr const char* kOursName = "JsonParse/ours";
+constexpr const char* kRapidName = "JsonParse/rapidjson";
+constexpr int kRepetitions = 5;
+
+// A small deterministic generator keeps the document identical between runs.
+class Lcg {
+public:
+    std::uint32_t next() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    std::uint32_t below(std::uint32_t n) { return next() % n; }
+
+private:
+    std::uint64_t state_ = 0x5EEDu;
+};
+
+const char* const kWords[] = {"kılıç", "zırh", "Tarnwick", "ejderha", "şövalye", "iksir", "gölge",
+                              "arena", "quest", "dungeon", "sword", "shield", "büyü", "orman", "kale"};
+
+void appendText(std::string& out, Lcg& random, int words) {
+    out.push_back('"');
+    for (int i = 0; i < words; ++i) {
+        if (i > 0) out.push_back(' ');
+        switch (random.below(16)) {
+        case 0: out.append("\\\"alıntı\\\""); break;
+        case 1: out.append("satır\\nsonu"); break;
+        case 2: out.append("\\u00e7\\u011f\\u015f"); break;
+        case 3: out.append("yol\\/yol\\\\"); break;
+        default: out.append(kWords[random.below(sizeof kWords / sizeof kWords[0])]); break;
+        }
+    }
+    out.push_back('"');
+}
+
+void appendRecord(std::string& out, Lcg& random, std::uint32_t id) {
+    out.append("{\"id\":").append(std::to_string(id));
+    out.append(",\"name\":");
+    appendText(out, random, 1 + static_cast<int>(random.below(3)));
+    out.append(",\"level\":").append(std::to_string(random.below(120)));
+    out.append(",\"price\":").append(std::to_string(random.below(1000000))).append(".")
+        .append(std::to_string(10 + random.below(90)));
+    out.append(",\"weight\":-").append(std::to_string(random.below(100))).append(".")
+        .append(std::to_string(random.below(1000))).append("e-").append(std::to_string(random.below(9)));
+    out.append(",\"active\":").append(random.below(2) != 0 ? "true" : "false");
+    out.append(",\"owner\":null");
+    out.append(",\"position\":{\"x\":").append(std::to_string(random.below(4096)))
+        .append(".5,\"y\":-").append(std::to_string(random.below(4096)))
+        .append(".25,\"z\":").append(std::to_string(random.below(200))).append("}");
+    out.append(",\"tags\":[");
+    const std::uint32_t tags = random.below(5);
+    for (std::uint32_t t = 0; t < tags; ++t) {
+        if (t > 0) out.push_back(',');
+        appendText(out, random, 1);
+    }
+    out.append("],\"stats\":[");
+    for (int s = 0; s < 6; ++s) {
+        if (s > 0) out.append(", ");
+        out.append(std::to_string(random.below(100000)));
+    }
+    out.append("],\"description\":");
+    appendText(out, random, 6 + static_cast<int>(random.below(20)));
+    out.append("}");
+}
+
+const std::string& document() {
+    static const std::string text = [] {
+        std::string out;
+        out.reserve(kDocumentBytes + 4096);
+        Lcg random;
+        out.append("{\"version\":3,\"records\":[\n");
+        for (std::uint32_t id = 0; out.size() < kDocumentBytes; ++id) {
+            if (id > 0) out.append(",\n");
+            out.append("  ");
+            appendRecord(out, random, id);
+        }
+        out.append("\n]}\n");
+        return out;
+    }();
+    return text;
+}
+
+void ourReader(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        auto value = std::make_unique<qv::core::json::Value>(qv::core::json::parseText(text));
+        benchmark::DoNotOptimize(value.get());
+        state.PauseTiming();
+        value.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void rapidJson(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        auto value = std::make_unique<rapidjson::Document>();
+        value->Parse(text.data(), text.size());
+        if (value->HasParseError()) {
+            state.SkipWithError("RapidJSON refused the document");
+            break;
+        }
+        benchmark::DoNotOptimize(value.get());
+        state.PauseTiming();
+        value.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+// Keeps the console output and remembers, per benchmark, the best time per
+// iteration over all repetitions: the machine is shared, and the best run is
+// the one least disturbed by other work.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+            const double seconds = run.GetAdjustedRealTime();
+            const auto [entry, inserted] = bestTime_.emplace(run.run_name.function_name, seconds);
+            if (!inserted && seconds < entry->second) entry->second = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio() const {
+        const auto ours = bestTime_.find(kOursName);
+        const auto rapid = bestTime_.find(kRapidName);
+        if (ours == bestTime_.end() || rapid == bestTime_.end()) return;
+        std::printf("JSON parse of %zu bytes: throughput ours/RapidJSON = %.2fx (best of runs: %.2f ms vs %.2f ms)\n",
+                    document().size(), rapid->second / ours->second, ours->second, rapid->second);
+    }
+
+private:
+    std::map<std::string, double> bestTime_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark(kOursName, ourReader)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(kRapidName, rapidJson)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
