@@ -49,22 +49,20 @@ bool readLayerFile(const std::string& fullPath, const std::string& requestedPath
     struct stat info {};
     if (!openRegular(fullPath, file, info)) return false;
 
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    // Read to the end rather than trusting the size: the file may grow or
-    // shrink while a patch is written beside a running client.
+    // One byte past the size the folder reports, so an unchanged file is
+    // read in one call with no reallocation; a file that grows while a patch
+    // is written beside a running client still reads to its end.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const std::size_t old = bytes.size();
-        bytes.resize(old + kReadChunk);
-        const ssize_t got = ::read(file.get(), bytes.data() + old, kReadChunk);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(old);
-            continue;
-        }
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2 + kReadChunk);
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw AssetError(kReadFailed + requestedPath);
-        bytes.resize(old + static_cast<std::size_t>(got));
         if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);
     out = std::move(bytes);
     return true;
 }
