@@ -22,7 +22,8 @@ bool isPrintableAscii(char c) {
 
 }  // namespace
 
-std::vector<std::uint8_t> buildCredentialPacket(std::uint8_t opcode, std::string_view account, std::string_view password) {
+std::vector<std::uint8_t> buildCredentialPacket(std::uint8_t opcode, std::string_view account, std::string_view password,
+                                                std::span<const std::uint8_t> trailer) {
     for (char c : password) {
         if (!isPrintableAscii(c)) throw ProtocolError(kNotAscii, ProtocolError::kMalformed);
     }
@@ -34,6 +35,7 @@ std::vector<std::uint8_t> buildCredentialPacket(std::uint8_t opcode, std::string
     // The writer wipes its own buffer when it grows and when it goes away.
     Writer packet;
     packet.u8(opcode).writeString16(account).u16(static_cast<std::uint16_t>(password.size())).bytes(password);
+    for (std::uint8_t byte : trailer) packet.u8(byte);
     return packet.take();
 }
 

@@ -221,18 +221,16 @@ void loginGameAccount(Characters& result, std::unique_ptr<Channel>& channel, Acc
     std::uint32_t confirmation = 0;
     std::uint8_t loginResult = 0;
     for (;;) {
+        Writer trailer;
+        if (confirmTakeover) {
+            for (std::uint8_t b : kTakeoverTag) trailer.u8(b);
+            trailer.u8(questions > 0 ? kTakeoverAnswer : kTakeoverFirstTry).u32(confirmation);
+        }
         Bytes packet;
         {
             std::lock_guard lock(grant.mutex);
             if (!grant.open) fail("The account session closed. Log in again.");
-            packet = protocol::buildCredentialPacket(kGameLogin, grant.account, grant.password.view());
-        }
-        if (confirmTakeover) {
-            Writer trailer;
-            for (std::uint8_t b : kTakeoverTag) trailer.u8(b);
-            trailer.u8(questions > 0 ? kTakeoverAnswer : kTakeoverFirstTry).u32(confirmation);
-            const Bytes& tail = trailer.data();
-            packet.insert(packet.end(), tail.begin(), tail.end());
+            packet = protocol::buildCredentialPacket(kGameLogin, grant.account, grant.password.view(), trailer.data());
         }
         sendAndWipe(*channel, packet);
 
