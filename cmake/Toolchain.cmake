@@ -20,6 +20,9 @@ target_include_directories(qv_build INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(qv_build INTERFACE
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wimplicit-fallthrough
   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  # GCC 12 reports overlapping memcpy inside libstdc++'s string concatenation
+  # at -O3 (a known false positive of its -Wrestrict).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${QV_WERROR}>:-Werror>)
 target_compile_definitions(qv_build INTERFACE $<$<BOOL:${QV_SANITIZE}>:QV_SANITIZED=1>)
 
