@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kDocumentBytes = 4u << 20;
 constexpr const char* kOursName = "JsonParse/ours";
 constexpr const char* kRapidName = "JsonParse/rapidjson";
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 8;
 
 // A small deterministic generator keeps the document identical between runs.
 class Lcg {
@@ -161,8 +161,13 @@ private:
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(kOursName, ourReader)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark(kRapidName, rapidJson)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Repetitions of the two run interleaved, so that both meet the same load.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio();

@@ -9,6 +9,10 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/json/decimal.h"
 #include "core/json/key_index.h"
 
@@ -77,9 +81,20 @@ bool sameText(const std::string& a, const std::string& b) {
 }
 
 // First index at or after `p` holding a double quote or a backslash, or `n`.
-// Eight bytes at a time: a byte equal to the target leaves a zero byte after
-// the XOR, and the lowest flagged zero byte is always a real one.
+// Sixteen bytes at a time where SSE2 is there (every x86-64), otherwise
+// eight: a byte equal to the target leaves a zero byte after the XOR, and
+// the lowest flagged zero byte is always a real one.
 std::size_t findQuoteOrBackslash(const char* s, std::size_t p, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    for (; p + 16 <= n; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -95,6 +110,7 @@ std::size_t findQuoteOrBackslash(const char* s, std::size_t p, std::size_t n) {
             if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits) >> 3);
         }
     }
+#endif
     while (p < n && s[p] != '"' && s[p] != '\\') ++p;
     return p;
 }
@@ -382,11 +398,9 @@ std::uint16_t Reader::readUnicodeUnit() {
     return static_cast<std::uint16_t>(unit);
 }
 
-void Reader::expect(char character) {
-    skipWhitespace();
+void Reader::failExpecting(char character) const {
     if (atEnd()) fail(kUnexpectedEndText);
-    if (source_[position_] != character) failExpected(character);
-    ++position_;
+    failExpected(character);
 }
 
 char Reader::peek() {

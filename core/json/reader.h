@@ -25,7 +25,12 @@ public:
     Value& parse(Value& out);
     Value& parseValue(Value& out);
     std::string parseString();
-    void expect(char character);
+    // Skips blanks, then consumes `character` or fails.
+    void expect(char character) {
+        skipWhitespace();
+        if (atEnd() || source_[position_] != character) failExpecting(character);
+        ++position_;
+    }
     char peek();
     // Advances over space, tab, line feed and carriage return, nothing else.
     void skipWhitespace() {
@@ -46,6 +51,7 @@ private:
     void parseObject(Value& out);
     void parseArray(Value& out);
     void parseNumber(Value& out);
+    [[noreturn]] void failExpecting(char character) const;
     void readString(std::string& target);
     void appendEscape(std::string& text);
     bool atEnd() const { return position_ >= source_.size(); }

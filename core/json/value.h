@@ -43,7 +43,9 @@ public:
     // same in both and nothing changes them once the reader is done.
     std::shared_ptr<const KeyIndex> keyIndex;
 
-    Value() = default;
+    // User-provided so that value-initialisation does not zero the whole
+    // object before the member initialisers run again.
+    Value() noexcept {}
     Value(const Value&) = default;
     Value& operator=(const Value&) = default;
     // A moved-from value is an empty null, not an object without members.
