@@ -2,6 +2,7 @@
 
 #include "core/diag/log.h"
 #include "protocol/login/account_grant.h"
+#include "protocol/login/credentials.h"
 #include "protocol/net/operation.h"
 #include "protocol/wire/protocol_error.h"
 #include "session/login/login_runner.h"
@@ -127,6 +128,11 @@ bool LoginScreen::previewFailure(const std::string& text) {
     previewShown = false;
     setStatus("3D preview unavailable. You can still select a character and enter.");
     return true;
+}
+
+std::vector<std::uint8_t> LoginScreen::validateCredentials(std::uint8_t opcode, std::string_view account,
+                                                           std::string_view password) {
+    return core::protocol::buildCredentialPacket(opcode, account, password);
 }
 
 std::pair<std::string, bool> LoginScreen::describeFailure(const std::exception_ptr& failure) {

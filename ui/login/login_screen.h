@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,11 @@ public:
     void sceneFailure(const std::string& text);
     void reportSceneReady();
     bool previewFailure(const std::string& text);
+
+    // Checks the typed account and password and builds the login packet of
+    // this opcode; the caller wipes the buffer once it was sent.
+    static std::vector<std::uint8_t> validateCredentials(std::uint8_t opcode, std::string_view account,
+                                                         std::string_view password);
 
     // The player's text for a failure, and whether it already speaks of the password.
     static std::pair<std::string, bool> describeFailure(const std::exception_ptr& failure);
