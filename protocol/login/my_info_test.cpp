@@ -4,9 +4,11 @@
 
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/login/clan_block.h"
 #include "protocol/login/expect_protocol_error.h"
 #include "protocol/login/login_fixtures.h"
 #include "protocol/wire/reader.h"
+#include "protocol/wire/writer.h"
 #include "testing/support/seeds.h"
 
 namespace qv::core::protocol {
@@ -126,6 +128,40 @@ TEST(MyInfoTest, EveryTruncationFailsCleanly) {
             EXPECT_EQ(e.code, 0);
         }
     }
+}
+
+}  // namespace
+}  // namespace qv::core::protocol
+
+namespace qv::core::protocol {
+namespace {
+
+TEST(ClanBlockTest, ReadsBothForms) {
+    struct Case { bool sarvel; std::int32_t clanType; std::int32_t lastByte; };
+    for (const Case c : {Case{true, 3, 99}, Case{false, 0, 77}}) {
+        Writer w;
+        w.u16(15).u8(2).u16(16);
+        if (c.sarvel) w.u8(3);
+        w.writeString8("Kurtlar").u8(4).u8(5).u16(6).u16(static_cast<std::uint16_t>(-1)).u8(10).u8(20).u8(30);
+        if (!c.sarvel) w.u8(0xEE);  // unused in this form
+        w.u8(static_cast<std::uint8_t>(c.lastByte));
+        Reader reader(w.take());
+        const ClanInfo clan = readClanBlock(reader, c.sarvel);
+        reader.expectEnd();
+        EXPECT_EQ(clan.id, 15);
+        EXPECT_EQ(clan.fame, 2);
+        EXPECT_EQ(clan.secondId, 16);
+        EXPECT_EQ(clan.clanType, c.clanType);
+        EXPECT_EQ(clan.name, "Kurtlar");
+        EXPECT_EQ(clan.symbolVersion, 6);
+        EXPECT_EQ(clan.capeId, -1);
+        EXPECT_EQ(clan.capeGreen, 20);
+        EXPECT_EQ(clan.lastByte, c.lastByte);
+    }
+    Writer longName;
+    longName.u16(1).u8(0).u16(0).u8(0).writeString8(std::string(65, 'k'));
+    Reader reader(longName.take());
+    EXPECT_PROTOCOL_ERROR(readClanBlock(reader, true), "Invalid short text length.", 0);
 }
 
 }  // namespace
