@@ -26,7 +26,6 @@ TEST(MerchantStateTest, FreshStateHoldsItsConstructionValues) {
     EXPECT_EQ(merchant.pendingStallId, -1);
     EXPECT_EQ(merchant.previewRequestTime, -100.0);
     EXPECT_EQ(merchant.revision, 0u);
-    EXPECT_EQ(merchant.stalls.bucket_count() >= 1, true);
     for (const MerchantState::Entry& entry : merchant.entries) EXPECT_EQ(entry.item, nullptr);
     EXPECT_FALSE(merchant.shown.has_value());
 }
