@@ -39,11 +39,11 @@ private:
     // the hash pick the first slot to probe.
     void grow();
 
+    std::array<std::uint64_t, kInlineSlots> inline_{};
     std::uint64_t* slots_ = inline_.data();
     std::uint32_t mask_ = kInlineSlots - 1;
     std::uint32_t count_ = 0;
     std::unique_ptr<std::uint64_t[]> heap_;
-    std::array<std::uint64_t, kInlineSlots> inline_{};
 };
 
 }  // namespace qv::core::json
