@@ -22,8 +22,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 Reader readerOf(Writer& writer) { return Reader(writer.take()); }
 
-void seed(const char* name, const Bytes& bytes) {
-    qv::testing::writeSeed("feature_messages", name, std::string(bytes.begin(), bytes.end()));
+// Seeds for the feature message fuzzer: a selector byte naming the reader,
+// then the message.
+enum Selector : char { kFlash = 2, kPmAnswer = 3, kQuest = 4 };
+
+void seed(const char* name, Selector selector, const Bytes& bytes) {
+    qv::testing::writeSeed("feature_messages", name, std::string(1, selector) + std::string(bytes.begin(), bytes.end()));
 }
 
 TEST(MarketPriceTest, CountAndPriceHaveUpperBounds) {
@@ -74,7 +78,7 @@ TEST(FriendEntryTest, NameAndStatusAreChecked) {
 TEST(FlashTextTest, TextsEndAtAZeroByteWithinTheLimit) {
     Writer writer;
     writer.bytes(std::string(kMaxFlashText, 'a')).u8(0).bytes("\xDE\xFC").u8(0);
-    seed("flash_texts", writer.data());
+    seed("flash_texts", kFlash, writer.data());
     Reader reader = readerOf(writer);
     EXPECT_EQ(readFlashText(reader, kMaxFlashText).size(), kMaxFlashText);
     EXPECT_EQ(readFlashText(reader, kMaxFlashText), "\u015E\u00FC");
@@ -98,7 +102,7 @@ TEST(FlashTextTest, TextsEndAtAZeroByteWithinTheLimit) {
 TEST(PmTargetAnswerTest, ReadsAnswersAndRefusesABlockedFoundTarget) {
     Writer found;
     found.u16(1).writeString16("Aylin").u16(0).u8(0);
-    seed("pm_target_found", found.data());
+    seed("pm_target_found", kPmAnswer, found.data());
     Reader reader = readerOf(found);
     const auto answer = readPmTargetAnswer(reader, 1);
     ASSERT_TRUE(answer.has_value());
@@ -130,7 +134,9 @@ TEST(PmTargetAnswerTest, ReadsAnswersAndRefusesABlockedFoundTarget) {
 TEST(QuestMessageTest, StateTableCountIsBoundedBeforeReading) {
     Writer table;
     table.u16(2).u16(100).u8(1).u16(101).u8(3);
-    seed("quest_table", table.data());
+    Bytes questSeed{QuestMessage::kStateTable};
+    questSeed.insert(questSeed.end(), table.data().begin(), table.data().end());
+    seed("quest_table", kQuest, questSeed);
     Reader reader = readerOf(table);
     const QuestMessage message = readQuestMessage(reader, QuestMessage::kStateTable);
     ASSERT_EQ(message.states.size(), 2u);

@@ -11,6 +11,7 @@
 #include "protocol/feature/expect_protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/autoupgrade/auto_upgrade_test_packets.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
@@ -225,7 +226,10 @@ TEST_F(AutoUpgradeStateTest, SuccessfulStepRewritesTheBagAndPacesTheNextOne) {
     state.fastMode = true;
     state.lastStepAt = 99.8;
     const auto before = snapshot.items[14 + 2];
-    ASSERT_TRUE(offer(testing::autoUpgradePacket(stepRecord(1)), 100.0));
+    const auto packet = testing::autoUpgradePacket(stepRecord(1));
+    // The session replies fuzzer's first byte: a reply is awaited.
+    qv::testing::writeSeed("session_replies", "auto_upgrade_step", "\x04" + std::string(packet.begin(), packet.end()));
+    ASSERT_TRUE(offer(packet, 100.0));
 
     const auto& upgraded = snapshot.items[14 + 2];
     ASSERT_NE(upgraded, nullptr);

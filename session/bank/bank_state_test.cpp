@@ -11,6 +11,7 @@
 #include "protocol/wire/writer.h"
 #include "session/gamelog/game_log.h"
 #include "session/services/state_services.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
@@ -104,7 +105,10 @@ TEST_F(BankStateTest, WarehouseNoticesAreCountedOnly) {
 
 TEST_F(BankStateTest, ItemListFillsTheOpenBank) {
     bank.pendingOp = 1;
-    ASSERT_TRUE(offer(warehouseList(12345, {{5, 150, 3}, {191, 160, 1}})));
+    const Bytes list = warehouseList(12345, {{5, 150, 3}, {191, 160, 1}});
+    // The session replies fuzzer's first byte: warehouse open, list pending.
+    qv::testing::writeSeed("session_replies", "warehouse_list", "\x10" + std::string(list.begin(), list.end()));
+    ASSERT_TRUE(offer(list));
     EXPECT_TRUE(bank.opened);
     EXPECT_EQ(bank.pendingOp, 0);
     EXPECT_EQ(bank.bankZell, 12345);

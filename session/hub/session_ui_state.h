@@ -74,6 +74,9 @@ public:
     }
 
     SendFunction send;
+    // Told when a character's level changes: id, new level, a third value of
+    // the level packet, and whether the level rose.
+    std::function<void(int, int, int, bool)> levelHook = [](int, int, int, bool) {};
     AutoUpgradeState autoUpgrade;
     ItemOriginState itemOrigin;
     GameLog gameLog;

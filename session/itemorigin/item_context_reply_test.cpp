@@ -10,6 +10,7 @@
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/expect_protocol_error.h"
 #include "protocol/feature/item_context_mismatch.h"
+#include "protocol/feature/send_function.h"
 #include "protocol/wire/reader.h"
 #include "session/itemorigin/item_context.h"
 #include "session/itemorigin/item_origin.h"
@@ -223,6 +224,13 @@ TEST(ItemContextReplyTest, ReplayNeedsAWholeConsumedRequest) {
     QV_EXPECT_PROTOCOL_ERROR(replayStoredRequest(reply, readsTwoBytes, snapshot, 5.0), "Eksik protokol paketi.", 0);
 
     reply.request = {0x30, 0x02, 0x00};
+    const SendFunction guard = refusingSend();
+    const PacketAccept sends = [&](int opcode, protocol::Reader&, Snapshot&, double) {
+        guard({static_cast<std::uint8_t>(opcode), 0x08});
+        return true;
+    };
+    QV_EXPECT_PROTOCOL_ERROR(replayStoredRequest(reply, sends, snapshot, 5.0), kItemContextMismatch, 0);
+
     const PacketAccept declines = [](int, protocol::Reader&, Snapshot&, double) { return false; };
     QV_EXPECT_PROTOCOL_ERROR(replayStoredRequest(reply, declines, snapshot, 5.0), kItemContextMismatch, 0);
 }

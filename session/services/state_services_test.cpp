@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/gamelog/game_log.h"
+#include "session/services/state_clock.h"
 
 namespace qv::core {
 namespace {
@@ -40,6 +41,13 @@ TEST(StateServicesTest, ItemsWithoutCatalogAreDescribedByTheirId) {
                           Case{7, 0, "7"}, Case{900000000, 12, "900000000 \u00D712"}}) {
         EXPECT_EQ(services.describeItems(c.id, c.count), c.expected) << c.id << " x" << c.count;
     }
+}
+
+TEST(StateClockTest, SteadySecondsNeverGoBack) {
+    const StateClock clock = steadySeconds;
+    const double first = clock();
+    const double second = clock();
+    EXPECT_GE(second, first);
 }
 
 }  // namespace
