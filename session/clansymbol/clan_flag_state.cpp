@@ -1,0 +1,66 @@
+#include "session/clansymbol/clan_flag_state.h"
+
+#include <string>
+
+#include "protocol/wire/protocol_error.h"
+#include "protocol/wire/reader.h"
+
+namespace qv::core {
+namespace {
+
+constexpr std::uint8_t kFlagListSubOpcode = 0x63;
+constexpr std::size_t kGroups = 2;
+constexpr std::int16_t kRanksPerGroup = 5;
+constexpr std::uint16_t kEmptySlot = 0xFFFF;
+constexpr std::int16_t kEmptySlotVersion = -1;
+constexpr std::size_t kMaxNameLength = 64;
+
+constexpr const char* kBadHeader = "Invalid clan flag list header";
+constexpr const char* kBadRankOrder = "Clan flag rank order";
+constexpr const char* kBadEmptySlot = "Invalid empty clan flag slot";
+constexpr const char* kBadSlot = "Invalid clan flag slot";
+
+[[noreturn]] void refuse(const char* text) {
+    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
+}
+
+ClanFlagRow readRow(protocol::Reader& reader, std::int16_t position) {
+    const std::uint16_t clanId = reader.u16();
+    const std::string name = reader.text(kMaxNameLength);
+    const auto version = static_cast<std::int16_t>(reader.u16());
+    const auto rank = static_cast<std::int16_t>(reader.u16());
+    if (rank != position) refuse(kBadRankOrder);
+    if (clanId == kEmptySlot) {
+        if (!name.empty() || version != kEmptySlotVersion) refuse(kBadEmptySlot);
+        return {};
+    }
+    if (clanId == 0 || name.empty()) refuse(kBadSlot);
+    return {clanId, version < 0 ? 0 : version};
+}
+
+ClanFlagState::Rows readRows(protocol::Reader& reader) {
+    if (reader.u8() != kFlagListSubOpcode || reader.u16() != 0) refuse(kBadHeader);
+    ClanFlagState::Rows rows{};
+    std::size_t next = 0;
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        for (std::int16_t rank = 0; rank < kRanksPerGroup; ++rank) rows[next++] = readRow(reader, rank);
+    }
+    reader.expectEnd();
+    return rows;
+}
+
+}  // namespace
+
+bool ClanFlagState::accept(protocol::Reader& reader) {
+    try {
+        rows = std::make_shared<const Rows>(readRows(reader));
+    } catch (const protocol::ProtocolError&) {
+        reader.setPosition(reader.bytes().size());
+        ++malformedCount;
+        return false;
+    }
+    ++revision;
+    return true;
+}
+
+}  // namespace qv::core
