@@ -51,8 +51,11 @@ int firstUsedSlot(const net::Characters& characters) {
 
 bool confirmTakeover(LoginScreen& screen, const std::shared_ptr<net::Operation>& operation,
                      const std::string& deviceName) {
-    LoginScreen* target = &screen;
-    const UiPoster poster = posterOf(screen);
+    return confirmTakeover(posterOf(screen), &screen, operation, deviceName);
+}
+
+bool confirmTakeover(const UiPoster& poster, LoginScreen* target, const std::shared_ptr<net::Operation>& operation,
+                     const std::string& deviceName) {
     auto answer = std::make_shared<ui::TakeoverAnswer>();
     poster.post(
         [target, poster, operation, answer, deviceName] {
@@ -73,6 +76,7 @@ bool confirmTakeover(LoginScreen& screen, const std::shared_ptr<net::Operation>&
                     });
                     answer->give(given);
                 });
+            target->takeoverQuestionFlagged = true;
         },
         [answer] { answer->give(false); });
 
@@ -95,12 +99,13 @@ bool confirmTakeover(LoginScreen& screen, const std::shared_ptr<net::Operation>&
 LoginScreen::Work connectWork(LoginScreen& screen) {
     LoginScreen* target = &screen;
     const protocol::Server server = screen.grant->servers.at(static_cast<std::size_t>(screen.selectedServer));
-    return [target, grant = screen.grant, server, settings = screen.settings(), host = screen.host()](
-               const std::shared_ptr<net::Operation>& operation, const LoginScreen::Progress& progress, int) {
+    return [target, poster = posterOf(screen), grant = screen.grant, server, settings = screen.settings(),
+            host = screen.host()](const std::shared_ptr<net::Operation>& operation,
+                                  const LoginScreen::Progress& progress, int) {
         net::Characters result;
         net::connectGame(result, server.address, settings.gamePort, *grant, operation, progress, false,
-                         [target, operation](const std::string& device) {
-                             return confirmTakeover(*target, operation, device);
+                         [target, poster, operation](const std::string& device) {
+                             return confirmTakeover(poster, target, operation, device);
                          },
                          settings);
         const int slot = firstUsedSlot(result);
