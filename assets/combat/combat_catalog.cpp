@@ -208,18 +208,7 @@ public:
             const std::int32_t skillId = skill.id();
             skills.put(std::move(skill));
 
-            std::lock_guard lock(items.mutex());
-            const auto itemRow = items.find(itemId);
-            if (!itemRow) continue;
-            // The item catalog builds every row itself (never as a const
-            // object) and nobody else holds this catalog yet, so completing
-            // the row here is the last write it ever sees.
-            auto& writable = const_cast<ItemRow&>(*itemRow);
-            writable.potionSkillId = skillId;
-            writable.amountKind = amountKind;
-            writable.amountValue = amountValue;
-            writable.amountExtra = amountExtra;
-            writable.amountLoaded = true;
+            items.setPotion(itemId, {skillId, amountKind, amountValue, amountExtra});
         }
     }
 

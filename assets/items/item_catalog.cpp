@@ -93,6 +93,13 @@ void ItemCatalog::complete(ItemRow& row) const {
     }
     if (!row.detailsLoaded) equipmentRules_.apply(row);
     if (!row.amountLoaded) itemAmounts_.apply(row);
+    if (const auto potion = potions_.find(row.id); potion != potions_.end()) {
+        row.potionSkillId = potion->second.potionSkillId;
+        row.amountKind = potion->second.amountKind;
+        row.amountValue = potion->second.amountValue;
+        row.amountExtra = potion->second.amountExtra;
+        row.amountLoaded = true;
+    }
     if (row.amountKind == kCostumeAmountKind || row.id == kCostumeItem) {
         std::shared_ptr<const CospreBonus> bonus;
         if (row.id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -102,6 +109,16 @@ void ItemCatalog::complete(ItemRow& row) const {
         }
         if (bonus != row.costumeBonus) row.costumeBonus = std::move(bonus);
     }
+}
+
+bool ItemCatalog::setPotion(std::uint64_t id, const PotionAmounts& amounts) const {
+    std::lock_guard lock(mutex_);
+    if (!find(id)) return false;
+    potions_[id] = amounts;
+    // Rows already handed out stay as they were; the next lookup builds the
+    // row again with the potion fields.
+    if (builtRows_.erase(id) != 0) std::erase(builtOrder_, id);
+    return true;
 }
 
 void ItemCatalog::ensurePcArmorSets(const AssetSource& source) const {

@@ -48,6 +48,18 @@ public:
     void touch(std::uint32_t id) const;
     std::shared_ptr<const ItemRow> buildRow(std::uint64_t id) const;
 
+    // The amount fields and potion skill that the combat catalog's potion
+    // table gives an item. They are kept beside the tables, not written into
+    // a cached row, so a row rebuilt after eviction still carries them.
+    struct PotionAmounts {
+        std::int32_t potionSkillId = 0;
+        std::int32_t amountKind = 0;
+        std::int32_t amountValue = 0;
+        std::int32_t amountExtra = 0;
+    };
+    // Applies to an item that has a row; false (and nothing kept) otherwise.
+    bool setPotion(std::uint64_t id, const PotionAmounts& amounts) const;
+
     // Loads the PC armor sets on the first call only; later calls do nothing.
     void ensurePcArmorSets(const AssetSource& source) const;
 
@@ -95,6 +107,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable std::unordered_map<std::uint64_t, std::shared_ptr<const ItemRow>> builtRows_;
     mutable std::deque<std::uint64_t> builtOrder_;
+    mutable std::unordered_map<std::uint64_t, PotionAmounts> potions_;
 
     CompactItemTable compactItems_;
     ItemSourceTables itemSources_;

@@ -216,6 +216,23 @@ TEST_F(ItemCatalogTest, TheRowCacheDropsTheOldestRowsFirst) {
     EXPECT_EQ(rebuilt->name, "Item 1");
 }
 
+TEST_F(ItemCatalogTest, PotionFieldsSurviveTheRowsEviction) {
+    useItems(1, 4097);
+    files_["live/item-amounts.bin"] = qv::testing::itemAmountsFile({{1, 7, 3, 9}});
+    const auto catalog = build();
+    EXPECT_FALSE(catalog->setPotion(999999, {1, 2, 3, 4})) << "no row, nothing kept";
+    ASSERT_TRUE(catalog->setPotion(1, {101001, 5, 500, -25}));
+
+    for (std::uint64_t id = 1; id <= 4097; ++id) catalog->find(id);  // pushes item 1 out
+    const auto row = catalog->find(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->potionSkillId, 101001);
+    EXPECT_EQ(row->amountKind, 5) << "the potion table overrides the item amounts";
+    EXPECT_EQ(row->amountValue, 500);
+    EXPECT_EQ(row->amountExtra, -25);
+    EXPECT_TRUE(row->amountLoaded);
+}
+
 TEST_F(ItemCatalogTest, PcArmorSetsLoadOnceWhenTheVersionSaysSo) {
     files_[qv::testing::kPcArmorSetVersionPath] = "2\n";
     qv::testing::putArmorSetFiles(files_, qv::testing::kPcArmorSetPrefix, qv::testing::pcArmorSetRows(200, 1, "Set"));
