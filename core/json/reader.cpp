@@ -115,6 +115,16 @@ std::size_t findQuoteOrBackslash(const char* s, std::size_t p, std::size_t n) {
     return p;
 }
 
+// The next slot of a container is fresh memory; asking for it while the
+// current entry is parsed hides most of the wait for its cache lines.
+template <typename Entry>
+void prefetchNextSlot(const std::vector<Entry>& entries) {
+    if (entries.size() < entries.capacity()) {
+        const char* next = reinterpret_cast<const char*>(entries.data() + entries.size());
+        for (std::size_t offset = 0; offset < sizeof(Entry); offset += 64) __builtin_prefetch(next + offset, 1);
+    }
+}
+
 void appendUtf8(std::string& text, std::uint32_t codePoint) {
     if (codePoint < 0x80) {
         text.push_back(static_cast<char>(codePoint));
@@ -230,10 +240,12 @@ void Reader::parseObject(Value& out) {
             shapeSlot = KeyIndex::hash(key) % kShapeSlots;
             shapeGeneration = shapes_[shapeSlot].generation;
             members.reserve(shapes_[shapeSlot].keys.size());
+            prefetchNextSlot(members);
             members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::tuple<>());
         } else {
             readString(members.emplace_back(std::piecewise_construct, std::tuple<>(), std::tuple<>()).first);
         }
+        prefetchNextSlot(members);
         expect(':');
         arraySizeHint_ = position < kMaxShapeKeys ? &memberArraySizes_[shapeSlot][position] : &unplacedArraySize_;
         parseFresh(members.back().second);
@@ -297,10 +309,13 @@ void Reader::parseArray(Value& out) {
     std::vector<Value>& elements = out.elements;
     std::uint8_t& sizeHint = *arraySizeHint_;
     elements.reserve(sizeHint);
+    prefetchNextSlot(elements);
     for (;;) {
         arraySizeHint_ = &elementArraySizes_[depth_];
         // Nothing else touches this vector while the element is parsed.
-        parseFresh(elements.emplace_back());
+        Value& element = elements.emplace_back();
+        prefetchNextSlot(elements);
+        parseFresh(element);
 
         skipWhitespace();
         if (atEnd()) fail(kUnexpectedEndText);
