@@ -1,8 +1,8 @@
 // Parses one generated ~4 MiB document with our reader and with RapidJSON's
 // DOM parser in the same run, and prints the throughput ratio at the end.
-// Only the parse is timed: each tree is released with the clock paused, for
-// both libraries alike (RapidJSON frees its pool in a few calls, our values
-// free their own storage one by one).
+// The parse is timed on its own, each tree released with the clock paused,
+// and once more together with the release (RapidJSON frees its pool in a few
+// calls, our values free their own storage one by one).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kDocumentBytes = 4u << 20;
 constexpr const char* kOursName = "JsonParse/ours";
 constexpr const char* kRapidName = "JsonParse/rapidjson";
+constexpr const char* kOursWholeName = "JsonParseAndRelease/ours";
+constexpr const char* kRapidWholeName = "JsonParseAndRelease/rapidjson";
 constexpr int kRepetitions = 8;
 
 // A small deterministic generator keeps the document identical between runs.
@@ -129,6 +131,25 @@ void rapidJson(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
+void ourReaderAndRelease(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        qv::core::json::Value value = qv::core::json::parseText(text);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void rapidJsonAndRelease(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) {
+        rapidjson::Document value;
+        value.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
 // Keeps the console output and remembers, per benchmark, the best time per
 // iteration over all repetitions: the machine is shared, and the best run is
 // the one least disturbed by other work.
@@ -144,15 +165,20 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatio() const {
-        const auto ours = bestTime_.find(kOursName);
-        const auto rapid = bestTime_.find(kRapidName);
-        if (ours == bestTime_.end() || rapid == bestTime_.end()) return;
-        std::printf("JSON parse of %zu bytes: throughput ours/RapidJSON = %.2fx (best of runs: %.2f ms vs %.2f ms)\n",
-                    document().size(), rapid->second / ours->second, ours->second, rapid->second);
+    void printRatios() const {
+        printRatio("JSON parse", kOursName, kRapidName);
+        printRatio("JSON parse and release", kOursWholeName, kRapidWholeName);
     }
 
 private:
+    void printRatio(const char* what, const char* oursName, const char* rapidName) const {
+        const auto ours = bestTime_.find(oursName);
+        const auto rapid = bestTime_.find(rapidName);
+        if (ours == bestTime_.end() || rapid == bestTime_.end()) return;
+        std::printf("%s of %zu bytes: throughput ours/RapidJSON = %.2fx (best of runs: %.2f ms vs %.2f ms)\n", what,
+                    document().size(), rapid->second / ours->second, ours->second, rapid->second);
+    }
+
     std::map<std::string, double> bestTime_;
 };
 
@@ -161,6 +187,12 @@ private:
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(kOursName, ourReader)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark(kRapidName, rapidJson)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(kOursWholeName, ourReaderAndRelease)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
+    benchmark::RegisterBenchmark(kRapidWholeName, rapidJsonAndRelease)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(kRepetitions);
     // Repetitions of the two run interleaved, so that both meet the same load.
     std::vector<char*> arguments(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -170,7 +202,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }
