@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qv::core {
+
+// The English display name of a zone; throws std::runtime_error
+// "Unsupported Lumora zone: <id>" for a zone the client does not know.
+std::string_view zoneDisplayName(std::uint32_t zone);
+
+}  // namespace qv::core
