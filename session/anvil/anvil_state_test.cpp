@@ -17,9 +17,13 @@
 #include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/support/temp_dir.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
+
+// Numbers the fuzz seeds the tests' packets leave behind.
+int nextSeed = 0;
 
 using protocol::Writer;
 
@@ -115,7 +119,10 @@ protected:
     }
 
     bool offer(Writer writer, double serverTime = 60.0, bool withCatalog = true) {
-        protocol::Reader reader(writer.take());
+        std::vector<std::uint8_t> bytes = writer.take();
+        qv::testing::writeSeed("feature_replies_a", "anvil-" + std::to_string(nextSeed++),
+                               std::string(1, static_cast<char>(1)) + std::string(bytes.begin(), bytes.end()));
+        protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return state.accept(opcode, reader, snapshot, withCatalog ? catalogFixture.catalog.get() : nullptr,
                             serverTime);

@@ -13,9 +13,13 @@
 #include "protocol/feature/expect_protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
+
+// Numbers the fuzz seeds the tests' packets leave behind.
+int nextSeed = 0;
 
 using protocol::Writer;
 
@@ -156,7 +160,10 @@ protected:
     }
 
     bool offer(Writer writer, double serverTime = 500.0) {
-        protocol::Reader reader(writer.take());
+        std::vector<std::uint8_t> bytes = writer.take();
+        qv::testing::writeSeed("feature_replies_a", "battlepass-" + std::to_string(nextSeed++),
+                               std::string(1, static_cast<char>(3)) + std::string(bytes.begin(), bytes.end()));
+        protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return state.accept(opcode, reader, snapshot, serverTime);
     }

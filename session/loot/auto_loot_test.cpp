@@ -19,9 +19,13 @@
 #include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/support/temp_dir.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
+
+// Numbers the fuzz seeds the tests' packets leave behind.
+int nextSeed = 0;
 
 using protocol::Writer;
 
@@ -102,7 +106,10 @@ protected:
     }
 
     bool offer(Writer writer, double serverTime = 100.0) {
-        protocol::Reader reader(writer.take());
+        std::vector<std::uint8_t> bytes = writer.take();
+        qv::testing::writeSeed("feature_replies_a", "loot-" + std::to_string(nextSeed++),
+                               std::string(1, static_cast<char>(2)) + std::string(bytes.begin(), bytes.end()));
+        protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return loot.accept(opcode, reader, snapshot, serverTime);
     }
