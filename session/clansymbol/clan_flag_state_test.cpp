@@ -45,6 +45,27 @@ bool offer(ClanFlagState& state, Bytes packet, std::uint64_t* endGap = nullptr) 
     return taken;
 }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 TEST(ClanFlagStateTest, AcceptsTheTenRankedRows) {
     std::vector<WireRow> rows = emptyRows();
     rows[0] = {120, "Kurtlar", 3, 0};
@@ -127,6 +148,20 @@ TEST(ClanFlagStateTest, RefusedListsKeepThePreviousOne) {
         EXPECT_EQ(state.revision, 1);
         EXPECT_EQ(state.malformedCount, 1);
     }
+}
+
+TEST(ClanFlagStateTest, DamagedListsAreRefusedWholeOrTaken) {
+    std::vector<WireRow> rows = emptyRows();
+    rows[0] = {120, "Kurtlar", 3, 0};
+    rows[7] = {77, "Şahinler", 9, 2};
+    expectRobust(flagList(rows), [](Bytes packet) {
+        ClanFlagState state;
+        std::uint64_t left = 1;
+        const bool taken = offer(state, std::move(packet), &left);
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(state.revision + state.malformedCount, 1);
+        EXPECT_EQ(state.rows != nullptr, taken);
+    });
 }
 
 }  // namespace

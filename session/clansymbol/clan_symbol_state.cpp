@@ -62,9 +62,8 @@ bool ClanSymbolState::accept(int opcode, protocol::Reader& reader) {
     const auto found = entries.find(data.clanId);
     if (found == entries.end()) return true;
     ClanSymbolEntry& entry = found->second;
-    if (!entry.pending || entry.requestedVersion != data.version || (entry.format != 0 && entry.format != data.format)) {
-        return true;
-    }
+    const bool formatFits = entry.format == 0 || entry.format == data.format;
+    if (!entry.pending || entry.requestedVersion != data.version || !formatFits) return true;
     entry.format = data.format;
     entry.image = std::move(data.image);
     entry.pending = false;

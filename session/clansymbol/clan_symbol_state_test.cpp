@@ -106,6 +106,27 @@ std::string pixelsOf(const RgbaImage& image) {
     return {reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size()};
 }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 TEST(ClanSymbolStateTest, StoredSymbolsDecodeToThePicturesSent) {
     using Decoder = RgbaImage (*)(const std::string&);
     testing::BmpSpec bmp;
@@ -240,6 +261,14 @@ TEST(ClanSymbolStateTest, OtherPacketsAreNotTaken) {
         EXPECT_FALSE(offer(state, std::move(packet), &left));
         EXPECT_EQ(left, size - 1);
     }
+}
+
+TEST(ClanSymbolStateTest, DamagedPacketsFailCleanly) {
+    expectRobust(symbolData(9, 1, testing::writePngRgba(kSide, kSide, symbolRgba())), [](Bytes packet) {
+        ClanSymbolState state(nullptr);
+        state.entries[9] = pendingEntry(9, 1);
+        offer(state, std::move(packet));
+    });
 }
 
 }  // namespace

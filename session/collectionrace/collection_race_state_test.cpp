@@ -90,6 +90,27 @@ bool offerTo(CollectionRaceState& state, Bytes packet, double serverTime, std::u
     return taken;
 }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 class CollectionRaceStateTest : public ::testing::Test {
 protected:
     bool offer(Bytes packet, double serverTime = 1000.0) { return offerTo(state, std::move(packet), serverTime, left); }
@@ -289,6 +310,22 @@ TEST_F(CollectionRaceStateTest, MalformedMessagesChangeNothing) {
         EXPECT_TRUE(race.race.groups.empty());
         EXPECT_TRUE(race.requestedGroups.contains(0));
         EXPECT_EQ(race.lastUpdate, 10.0);
+    }
+}
+
+TEST(CollectionRaceStateRobustTest, DamagedMessagesFailCleanly) {
+    std::uint64_t left = 0;
+    const auto onRace = [&left](Bytes packet) {
+        CollectionRaceState state(nullptr);
+        ASSERT_TRUE(offerTo(state, announce({}), 1.0, left));
+        state.requestedGroups[0] = 1.0;
+        offerTo(state, std::move(packet), 2.0, left);
+    };
+    Announcement refresh;
+    refresh.refresh = true;
+    for (const Bytes& good : {announce({}), announce(refresh), rewardGroup(0, {{7, 50, 1}, {8, 20, 2}}),
+                              message(7, {1, 2, 3, 4, 5, 6, 7, 8, 9}), rewardList({{11, 1}, {12, 2}})}) {
+        expectRobust(good, onRace);
     }
 }
 

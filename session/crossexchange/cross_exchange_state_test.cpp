@@ -48,6 +48,27 @@ Bytes receiptReply(std::uint32_t itemId, std::uint8_t option, std::uint8_t slot)
 
 Bytes errorReply(std::uint8_t code) { return Bytes{0xE9, 0xF1, 3, code}; }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 class CrossExchangeStateTest : public ::testing::Test {
 protected:
     CrossExchangeStateTest() { reset(); }
@@ -274,6 +295,23 @@ TEST_F(CrossExchangeStateTest, OtherPacketsAreNotTaken) {
         const std::size_t size = packet.size();
         EXPECT_FALSE(offer(std::move(packet)));
         EXPECT_EQ(left, size - 1);
+    }
+}
+
+TEST(CrossExchangeStateRobustTest, DamagedRepliesFailCleanly) {
+    const auto onExchange = [](Bytes packet) {
+        CrossExchangeState state([](const Bytes&) {});
+        state.stage = CrossExchangeState::kAwaitingReceipt;
+        state.selectedSlot = 20;
+        state.chosenOption = 4;
+        state.options[4] = {8100, 1, 4};
+        protocol::Reader reader(std::move(packet));
+        const int opcode = reader.u8();
+        state.accept(opcode, reader, 1.0);
+    };
+    for (const Bytes& good : {inventoryReply(1), quoteReply(7000, 1, 2, 20, {{8100, 1, 4}, {8200, 2, 17}}),
+                              receiptReply(8100, 4, 20), errorReply(2)}) {
+        expectRobust(good, onExchange);
     }
 }
 

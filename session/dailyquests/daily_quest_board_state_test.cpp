@@ -75,9 +75,9 @@ TEST(DailyQuestBoardStateTest, MalformedBoardsLeaveReaderAndRecord) {
     cut.pop_back();
     Bytes longName = board("Kurt", 1, 2, 3);
     longName[2] = 200;  // the name runs past the end
-    for (const auto& [packet, expected] : {std::pair{extra, "0xE9 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi."},
-                                        std::pair{cut, "Eksik protokol paketi."},
-                                        std::pair{longName, "Invalid short text length."}}) {
+    const char* trailingText = "0xE9 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi.";
+    for (const auto& [packet, expected] : {std::pair{extra, trailingText}, std::pair{cut, "Eksik protokol paketi."},
+                                           std::pair{longName, "Invalid short text length."}}) {
         DailyQuestBoardState state;
         protocol::Reader reader{Bytes(packet)};
         reader.u8();

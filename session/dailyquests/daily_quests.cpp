@@ -168,7 +168,9 @@ void DailyQuests::acceptKill(protocol::Reader& reader, double serverTime) {
         }
     }
     bool complete = counted;
-    for (std::size_t i = 0; i < DailyQuest::kTargets; ++i) complete = complete && quest->progress[i] >= quest->required[i];
+    for (std::size_t i = 0; i < DailyQuest::kTargets; ++i) {
+        complete = complete && quest->progress[i] >= quest->required[i];
+    }
     if (complete) {
         switch (quest->repeat) {
             case DailyQuest::kOnce:

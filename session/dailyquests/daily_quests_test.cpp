@@ -62,6 +62,27 @@ Bytes kill(std::uint8_t id, std::uint16_t target) {
     return writer.take();
 }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 class DailyQuestsTest : public ::testing::Test {
 protected:
     bool offer(Bytes packet, double serverTime = 1000.0) {
@@ -139,6 +160,7 @@ TEST_F(DailyQuestsTest, RefusedListsKeepWhatWasThere) {
     badType.type = 3;
     Bytes trailing = definitions({Definition{}});
     trailing.push_back(0);
+    const char* oneByteMore = "0xE9 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi.";
     const struct {
         const char* name;
         Bytes packet;
@@ -147,11 +169,11 @@ TEST_F(DailyQuestsTest, RefusedListsKeepWhatWasThere) {
         {"repeat 3", definitions({Definition{}, badRepeat}), "Daily Quest definition"},
         {"type 3", definitions({badType}), "Daily Quest definition"},
         {"same id twice", definitions({Definition{}, Definition{}}), "Daily Quest definition"},
-        {"trailing byte", trailing, "0xE9 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi."},
+        {"trailing byte", trailing, oneByteMore},
         {"status 3", progress({{1, 3, {0, 0, 0, 0}, 0}}), "Daily Quest durumu"},
         {"progress id twice", progress({{1, 2, {0, 0, 0, 0}, 0}, {1, 2, {0, 0, 0, 0}, 0}}), "Daily Quest durumu"},
-        {"kill with a byte more", Bytes{0xE9, 0xD3, 2, 1, 7, 0, 0}, "0xE9 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi."},
-        {"reset with a byte", Bytes{0xE9, 0xD3, 4, 0}, "0xE9 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi."},
+        {"kill with a byte more", Bytes{0xE9, 0xD3, 2, 1, 7, 0, 0}, oneByteMore},
+        {"reset with a byte", Bytes{0xE9, 0xD3, 4, 0}, oneByteMore},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +289,25 @@ TEST_F(DailyQuestsTest, ResetAndOtherKinds) {
         EXPECT_FALSE(offer(std::move(packet)));
     }
     EXPECT_EQ(quests.resetCount, 1);
+}
+
+TEST(DailyQuestsRobustTest, DamagedMessagesFailCleanly) {
+    Definition second;
+    second.id = 2;
+    second.repeat = 1;
+    const auto onQuests = [&second](Bytes packet) {
+        DailyQuests state(nullptr);
+        protocol::Reader setup(definitions({Definition{}, second}));
+        setup.u8();
+        state.accept(0xE9, setup, 1.0);
+        protocol::Reader reader(std::move(packet));
+        const int opcode = reader.u8();
+        state.accept(opcode, reader, 2.0);
+    };
+    for (const Bytes& good : {definitions({Definition{}, second}), progress({{1, 2, {1, 0, 0, 0}, 5}, {2, 0, {}, 9}}),
+                              kill(1, 7)}) {
+        expectRobust(good, onQuests);
+    }
 }
 
 }  // namespace

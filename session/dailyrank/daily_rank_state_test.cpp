@@ -31,6 +31,27 @@ bool offer(DailyRankState& state, Bytes packet, std::uint64_t* left = nullptr) {
     return taken;
 }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 TEST(DailyRankStateTest, ListsArePublishedWithTheirSerial) {
     DailyRankState state(nullptr);
     state.requestedType = 3;
@@ -101,6 +122,13 @@ TEST(DailyRankStateTest, OtherPacketsAreNotTaken) {
         EXPECT_EQ(left, size - 1);
     }
     EXPECT_EQ(state.current, nullptr);
+}
+
+TEST(DailyRankStateTest, DamagedListsFailCleanly) {
+    expectRobust(rankList(2, {"1. Aylin 40", "2. Emre 30", ""}), [](Bytes packet) {
+        DailyRankState state(nullptr);
+        offer(state, std::move(packet));
+    });
 }
 
 }  // namespace

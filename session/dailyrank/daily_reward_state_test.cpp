@@ -54,6 +54,27 @@ Bytes small(std::uint8_t kind, std::vector<std::uint8_t> body = {}) {
     return packet;
 }
 
+// Every prefix and many single-byte changes of a good packet are taken,
+// ignored or refused with a ProtocolError: never a crash, an overread or
+// another exception.
+template <typename Offer>
+void expectRobust(const Bytes& good, Offer offer) {
+    const auto check = [&](Bytes packet) {
+        try {
+            offer(std::move(packet));
+        } catch (const protocol::ProtocolError&) {
+        }
+    };
+    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
+            Bytes changed = good;
+            changed[at] = value;
+            check(changed);
+        }
+    }
+}
+
 class DailyRewardStateTest : public ::testing::Test {
 protected:
     bool offer(Bytes packet) {
@@ -269,6 +290,19 @@ TEST_F(DailyRewardStateTest, PingAndOtherPackets) {
         EXPECT_EQ(left, size - 1);
     }
     EXPECT_EQ(state.pingCount, 1);
+}
+
+TEST(DailyRewardStateRobustTest, DamagedRepliesFailCleanly) {
+    const auto onRewards = [](Bytes packet) {
+        DailyRewardState state(nullptr);
+        state.pendingClaim = 4;
+        protocol::Reader reader(std::move(packet));
+        const int opcode = reader.u8();
+        state.accept(opcode, reader);
+    };
+    for (const Bytes& good : {calendar(2), monthCalendar({}), small(6, {3, 0}), small(4, {2})}) {
+        expectRobust(good, onRewards);
+    }
 }
 
 }  // namespace
