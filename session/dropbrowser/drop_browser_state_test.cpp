@@ -9,11 +9,19 @@
 #include "protocol/feature/expect_protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Hands a packet to the fuzz target of these replies; `setup` picks the state.
+void seed(const std::string& name, std::uint8_t setup, const Bytes& packet) {
+    std::string bytes(1, static_cast<char>(setup));
+    bytes.append(packet.begin(), packet.end());
+    qv::testing::writeSeed("feature_replies_d", name, bytes);
+}
 
 struct Row {
     std::uint32_t id;
@@ -70,6 +78,20 @@ void waiting(DropBrowserState& state, std::size_t slot = 0, std::uint32_t queryI
 }
 
 TEST(DropBrowserStateTest, PageFillsTheSlotThatAskedForIt) {
+    {
+        PageSpec monsters;
+        monsters.kind = 0;
+        monsters.total = 2;
+        monsters.rows = {{70, "Kurt"}, {71, ""}};
+        seed("drop-monsters", 1, page(monsters));
+        PageSpec itemsPage;
+        itemsPage.total = 1;
+        itemsPage.rows = items(100000001, 1);
+        seed("drop-items", 4, page(itemsPage));
+        PageSpec busyPage;
+        busyPage.busy = 1;
+        seed("drop-busy", 4, page(busyPage));
+    }
     DropBrowserState state;
     waiting(state, 1, 42, 1, 10);
     PageSpec spec;

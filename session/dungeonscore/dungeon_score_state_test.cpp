@@ -10,12 +10,20 @@
 #include "protocol/feature/expect_protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
+#include "testing/support/seeds.h"
 
 namespace qv::core {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kDungeon = 105;
+
+// Hands a packet to the fuzz target of these replies; `setup` picks the state.
+void seed(const std::string& name, std::uint8_t setup, const Bytes& packet) {
+    std::string bytes(1, static_cast<char>(setup));
+    bytes.append(packet.begin(), packet.end());
+    qv::testing::writeSeed("feature_replies_d", name, bytes);
+}
 
 Bytes start(std::string_view nameA, std::uint16_t scoreA, std::string_view nameB, std::uint16_t scoreB,
             std::uint64_t seconds) {
@@ -84,6 +92,9 @@ TEST(DungeonScoreStateTest, StartStoresTeamsAndEndTimeInServerTime) {
 }
 
 TEST(DungeonScoreStateTest, SideOneScoresTheSecondTeam) {
+    seed("dungeon-start", 0, start("Ay", 1, "Gün", 2, 60));
+    seed("dungeon-score", 0, score(1, 40));
+    seed("dungeon-clear", 0, clear());
     DungeonScoreState state;
     feed(state, start("Ay", 1, "Gün", 2, 60));
     feed(state, score(1, 40));
