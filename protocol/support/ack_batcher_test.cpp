@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/diag/log.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {
@@ -125,7 +126,9 @@ TEST(AckBatcherTest, ServiceTickSendsOnlyNonEmptyBatches) {
 
     batcher.confirm(std::vector<std::uint32_t>{77});
     batcher.add(78);
-    batcher.queueAckBatch(kKey, 9000, {});  // an empty send is skipped, not called
+    const unsigned skipped = emptyCallbackCount();
+    batcher.queueAckBatch(kKey, 9000, {});
+    EXPECT_EQ(emptyCallbackCount(), skipped + 1);
 }
 
 }  // namespace
