@@ -26,17 +26,15 @@ inline std::uint8_t byteAt(std::string_view bytes, std::size_t offset) {
     return static_cast<std::uint8_t>(bytes[offset]);
 }
 
-// Index of the record whose leading big-endian u32 key equals `key` among
-// `count` records of `recordSize` bytes starting at `start`, sorted by key;
-// -1 when there is none. The search narrows without branching on the
-// comparison, which keeps it fast when every item of a table is looked up.
+// Index of the record whose leading big-endian u32 key equals `key` among the
+// records [first, end) of `recordSize` bytes each, counted from `start` and
+// sorted by key; -1 when there is none.
 inline std::int64_t findBigEndianRecord(std::string_view bytes, std::size_t start, std::size_t recordSize,
-                                        std::int64_t count, std::uint64_t key) {
-    if (count <= 0) return -1;
-    std::int64_t low = 0;
-    std::int64_t high = count - 1;
+                                        std::int64_t first, std::int64_t end, std::uint64_t key) {
+    std::int64_t low = first;
+    std::int64_t high = end - 1;
     while (low <= high) {
-        const std::int64_t middle = (low + high) / 2;
+        const std::int64_t middle = low + (high - low) / 2;
         const std::uint32_t found = bigEndianU32(bytes, start + static_cast<std::size_t>(middle) * recordSize);
         if (found == key) return middle;
         if (found < key) {
@@ -46,6 +44,12 @@ inline std::int64_t findBigEndianRecord(std::string_view bytes, std::size_t star
         }
     }
     return -1;
+}
+
+// The same over all `count` records.
+inline std::int64_t findBigEndianRecord(std::string_view bytes, std::size_t start, std::size_t recordSize,
+                                        std::int64_t count, std::uint64_t key) {
+    return findBigEndianRecord(bytes, start, recordSize, 0, count, key);
 }
 
 }  // namespace qv::core

@@ -24,7 +24,6 @@ constexpr std::uint64_t kIndexEntrySize = 8;
 constexpr std::uint32_t kMaxTextLength = 65536;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr int kNumberColumns = 50;
-constexpr std::uint64_t kIdsPerBucket = 4;
 
 constexpr const char* kFormat = "Lumora compact item format";
 constexpr const char* kCounts = "Lumora compact item counts";
@@ -94,20 +93,7 @@ CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fil
     checkIndex();
     checkValues();
     checkTexts();
-    buildIdBuckets();
-}
-
-void CompactItemTable::buildIdBuckets() {
-    firstId_ = idAt(0);
-    const std::uint64_t span = std::uint64_t{idAt(idCount_ - 1)} - firstId_ + 1;
-    while ((span >> idShift_) > std::max<std::uint64_t>(1, idCount_ / kIdsPerBucket)) ++idShift_;
-    const std::uint64_t buckets = ((span - 1) >> idShift_) + 1;
-    idBuckets_.assign(buckets + 1, 0);
-    std::uint64_t entry = 0;
-    for (std::uint64_t b = 0; b <= buckets; ++b) {
-        while (entry < idCount_ && ((idAt(entry) - firstId_) >> idShift_) < b) ++entry;
-        idBuckets_[b] = static_cast<std::uint32_t>(entry);
-    }
+    idRanges_ = IdRangeIndex(idCount_, [this](std::uint64_t entry) { return idAt(entry); });
 }
 
 std::uint32_t CompactItemTable::idAt(std::uint64_t indexEntry) const {
@@ -202,12 +188,10 @@ std::vector<std::uint64_t> CompactItemTable::allIds() const {
 bool CompactItemTable::find(std::uint64_t id, ItemRow& row) const {
     if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return false;
     // Binary search (lower bound) over the index entries of the id's range.
-    if (id < firstId_) return false;
-    const std::uint64_t bucket = (id - firstId_) >> idShift_;
-    if (bucket + 1 >= idBuckets_.size()) return false;
+    const IdRangeIndex::Entries entries = idRanges_.entries(id);
     const char* index = bytes_.data() + kHeaderSize;
-    std::uint64_t first = idBuckets_[bucket];
-    const std::uint64_t end = idBuckets_[bucket + 1];
+    std::uint64_t first = entries.first;
+    const std::uint64_t end = entries.end;
     for (std::uint64_t length = end - first; length > 0;) {
         const std::uint64_t half = length / 2;
         if (load4(index + (first + half) * kIndexEntrySize) < id) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/items/id_range_index.h"
+
 namespace qv::core {
 
 struct ItemRow;
@@ -50,7 +52,6 @@ private:
 
     std::uint32_t stored(std::uint64_t row, const Column& column) const;
     std::uint32_t idAt(std::uint64_t indexEntry) const;
-    void buildIdBuckets();
     std::uint64_t rowOf(std::uint64_t indexEntry) const;
     void checkIndex() const;
     void checkValues() const;
@@ -64,12 +65,7 @@ private:
     std::uint64_t rowsStart_ = 0;
     std::uint64_t poolStart_ = 0;
     std::array<Column, kColumns> columns_{};
-    // Where each id range starts in the index, so that a lookup searches only
-    // the few entries of its range: range b holds the ids whose offset from
-    // the first id, shifted right by idShift_, is b.
-    std::vector<std::uint32_t> idBuckets_;
-    std::uint32_t firstId_ = 0;
-    int idShift_ = 0;
+    IdRangeIndex idRanges_;
 };
 
 }  // namespace qv::core

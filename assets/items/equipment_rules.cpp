@@ -34,17 +34,21 @@ EquipmentRules::EquipmentRules(std::string fileBytes) {
             throw AssetError("Sırasız ekipman verisi");
         }
     }
-    fileBytes.erase(0, kHeaderSize);
-    records_ = std::move(fileBytes);
+    bytes_ = std::move(fileBytes);
     count_ = count;
+    ids_ = IdRangeIndex(static_cast<std::uint64_t>(count_), [this](std::uint64_t i) {
+        return bigEndianU32(bytes_, kHeaderSize + static_cast<std::size_t>(i) * kRecordSize);
+    });
 }
 
 void EquipmentRules::apply(ItemRow& row) const {
-    const std::int64_t index = findBigEndianRecord(records_, 0, kRecordSize, count_, row.id);
+    const IdRangeIndex::Entries entries = ids_.entries(row.id);
+    const std::int64_t index = findBigEndianRecord(bytes_, kHeaderSize, kRecordSize, static_cast<std::int64_t>(entries.first),
+                                                   static_cast<std::int64_t>(entries.end), row.id);
     row.equipmentRuleFound = index >= 0;
     if (index >= 0) {
-        const std::string_view record = std::string_view(records_).substr(static_cast<std::size_t>(index) * kRecordSize,
-                                                                          kRecordSize);
+        const std::string_view record =
+            std::string_view(bytes_).substr(kHeaderSize + static_cast<std::size_t>(index) * kRecordSize, kRecordSize);
         row.amountKind = byteAt(record, 4);
         row.column2 = byteAt(record, 5);
         row.detailValues[9] = byteAt(record, 6);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/items/id_range_index.h"
+
 namespace qv::core {
 
 class AssetSource;
@@ -23,8 +25,9 @@ public:
     void apply(ItemRow& row) const;
 
 private:
-    std::string records_;  // header removed
+    std::string bytes_;  // the whole file
     std::int32_t count_ = 0;
+    IdRangeIndex ids_;
 };
 
 EquipmentRules loadEquipmentRules(const AssetSource& source);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "assets/items/id_range_index.h"
 
 namespace qv::core {
 
@@ -8,7 +11,8 @@ class AssetSource;
 struct ItemRow;
 
 // "live/item-amounts.bin": 8-byte big-endian records sorted by item id (the
-// order is the file's promise; it is not checked), read in place.
+// order is the file's promise; a file out of order is not refused), read in
+// place.
 class ItemAmounts {
 public:
     ItemAmounts() = default;
@@ -23,6 +27,8 @@ public:
 
 private:
     std::string bytes_;
+    // Present when the ids are strictly ascending.
+    std::optional<IdRangeIndex> ids_;
 };
 
 ItemAmounts loadItemAmounts(const AssetSource& source);
