@@ -8,7 +8,7 @@
 #include "assets/items/item_row.h"
 #include "assets/skills/skill_presentation.h"
 #include "assets/source/asset_source.h"
-#include "core/sealed/sealed_vector.h"
+#include "core/table/sealed_vector.h"
 #include "core/text/numbers.h"
 #include "core/text/table.h"
 
