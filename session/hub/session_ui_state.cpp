@@ -2,25 +2,87 @@
 
 namespace qv::core {
 
+// Every state that sends gets its own copy of the stored function, so the
+// argument is consumed once.
 SessionUiState::SessionUiState(SendFunction sendFunction)
-    : send(std::move(sendFunction)), autoUpgrade(send), bank(send) {
+    : send(std::move(sendFunction)),
+      combatOptions(send),
+      ruduzeravu(send),
+      partyBoard(send),
+      envoyMerchant(send),
+      envoyStock(send),
+      zovozar(send),
+      envoyMerchantTime(send),
+      castleSiegeScore(send),
+      autoUpgrade(send),
+      zoneRank(send),
+      fgwRank(send),
+      king(send),
+      vazev(send, &npcService),
+      npcExchange(send),
+      cape(send),
+      achievement(send),
+      collectionRace(send),
+      eventSchedule(send),
+      eventMail(send),
+      dailyQuests(send),
+      battlePass(send),
+      wheel(send),
+      crossExchange(send),
+      pus(send),
+      autoLoot(send),
+      rightExchange(send),
+      merchant(send),
+      trade(send),
+      valet(send),
+      pet(send),
+      character(send),
+      bank(send),
+      npcService(send),
+      anvil(send),
+      itemLock(send),
+      playerInspection(send),
+      clanSymbol(send),
+      clanSymbolRegistry(send),
+      levelGift(send),
+      lottery(send) {
     services.log = &gameLog;
+    // Read at the time of the call, so a catalog given later is seen at once.
     services.catalog = [this]() -> const ItemCatalog* {
         std::lock_guard lock(mutex);
-        return itemCatalog_.get();
+        return autoLoot.catalog.get();
     };
     wire();
 }
 
-// The callables the states get from the hub; every other callable a state
-// holds is its own do-nothing default.
+// The callables and services the states get from the hub; every other
+// callable a state holds is its own self-contained default.
 void SessionUiState::wire() {
+    chaotic.switchOn();
     autoUpgrade.notice = [this](const std::string& text) {
         lastNotice = text;
         services.addSystem(text, StateServices::kRefusalColour, 0, 0);
     };
+    cape.services = &services;
+    npcExchange.services = &services;
+    vazev.services = &services;
+    zovozar.services = &services;
+    envoyMerchant.services = &services;
+    merchant.services = &services;
+    trade.services = &services;
+    itemLock.services = &services;
+    valet.services = &services;
+    ruduzeravu.services = &services;
+    character.services = &services;
+    clanSymbolRegistry.services = &services;
+    rightExchange.services = &services;
+    autoLoot.services = &services;
+    pus.services = &services;
+    anvil.services = &services;
+    npcService.services = &services;
     bank.services = &services;
-    bank.onNotice = [this] { queueNotice(kItemMovedNotice, -1); };
+    npcService.onNotice = [this] { queueNotice(kItemMovedNotice, -1); };
+    bank.onNotice = npcService.onNotice;
 }
 
 void SessionUiState::queueNotice(int code, int value) {
@@ -36,7 +98,7 @@ std::deque<std::pair<int, int>> SessionUiState::takeNotices() {
 
 void SessionUiState::setItemCatalog(std::shared_ptr<const ItemCatalog> catalog) {
     std::lock_guard lock(mutex);
-    itemCatalog_ = std::move(catalog);
+    autoLoot.catalog = std::move(catalog);
 }
 
 }  // namespace qv::core

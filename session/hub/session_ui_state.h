@@ -10,11 +10,57 @@
 #include <utility>
 
 #include "protocol/feature/send_function.h"
+#include "session/achievement/achievement_state.h"
+#include "session/anvil/anvil_state.h"
 #include "session/autoupgrade/auto_upgrade_state.h"
 #include "session/bank/bank_state.h"
+#include "session/battlepass/battle_pass_state.h"
+#include "session/cape/cape_state.h"
+#include "session/chaotic/chaotic_state.h"
+#include "session/character/character_state.h"
+#include "session/clansymbol/clan_symbol_registry.h"
+#include "session/clansymbol/clan_symbol_state.h"
+#include "session/collectionrace/collection_race_state.h"
+#include "session/combatoptions/combat_options_state.h"
+#include "session/crossexchange/cross_exchange_state.h"
+#include "session/dailyquests/daily_quest_board_state.h"
+#include "session/dailyquests/daily_quests.h"
+#include "session/duel/challenge_state.h"
+#include "session/dungeonscore/dungeon_score_state.h"
+#include "session/events/event_schedule_state.h"
+#include "session/events/kill_assist_state.h"
+#include "session/fgwrank/fgw_rank_state.h"
+#include "session/gala/ruduzeravu_state.h"
 #include "session/gamelog/game_log.h"
+#include "session/inspection/player_inspection.h"
 #include "session/itemorigin/item_origin_state.h"
+#include "session/king/king_state.h"
+#include "session/loot/auto_loot.h"
+#include "session/mail/event_mail.h"
+#include "session/npcservice/item_lock_state.h"
+#include "session/npcservice/npc_exchange_state.h"
+#include "session/npcservice/npc_service_state.h"
+#include "session/npcservice/pus_state.h"
+#include "session/npcservice/vazev_state.h"
+#include "session/party/party_board_state.h"
+#include "session/pet/pet_state.h"
+#include "session/presets/perk_state.h"
+#include "session/presets/rebirth_state.h"
+#include "session/presets/skill_preset_state.h"
+#include "session/presets/stat_preset_state.h"
+#include "session/ranking/zone_rank_state.h"
+#include "session/rewards/level_gift_state.h"
+#include "session/rewards/lottery_state.h"
+#include "session/rewards/wheel_state.h"
 #include "session/services/state_services.h"
+#include "session/siege/castle_siege_score_state.h"
+#include "session/siege/castle_siege_timer_state.h"
+#include "session/trade/envoy_merchant_state.h"
+#include "session/trade/merchant_state.h"
+#include "session/trade/right_exchange.h"
+#include "session/trade/trade_state.h"
+#include "session/trade/zovozar_state.h"
+#include "session/valet/valet_state.h"
 
 namespace qv::core {
 
@@ -48,8 +94,8 @@ public:
     void queueNotice(int code, int value);
     std::deque<std::pair<int, int>> takeNotices();
 
-    // The catalog the services record hands out; null until the world
-    // session has one.
+    // Hands the catalog to the loot state, which holds the one the services
+    // record gives out; null until the world session has one.
     void setItemCatalog(std::shared_ptr<const ItemCatalog> catalog);
 
     // Runs `read` under the mutex and returns what it returns. The result is
@@ -74,23 +120,72 @@ public:
     }
 
     SendFunction send;
+    CombatOptionsState combatOptions;
+    ChallengeState challenge;
+    RuduzeravuState ruduzeravu;
     // Told when a character's level changes: id, new level, a third value of
     // the level packet, and whether the level rose.
     std::function<void(int, int, int, bool)> levelHook = [](int, int, int, bool) {};
+    PartyBoardState partyBoard;
+    MiningFishingState miningFishing;
+    CastleSiegeTimerState castleSiegeTimer;
+    EnvoyMerchantState envoyMerchant;
+    EnvoyStockState envoyStock;
+    ZovozarState zovozar;
+    EnvoyMerchantTimeState envoyMerchantTime;
+    CastleSiegeScoreState castleSiegeScore;
+    DungeonScoreState dungeonScore;
     AutoUpgradeState autoUpgrade;
     ItemOriginState itemOrigin;
+    ZoneRankState zoneRank;
+    FgwRankState fgwRank;
+    KingState king;
+    KillAssistState killAssist;
+    PerkState perk;
+    RebirthState rebirth;
+    StatPresetState statPreset;
+    SkillPresetState skillPreset;
+    VazevState vazev;
+    NpcExchangeState npcExchange;
+    CapeState cape;
+    AchievementState achievement;
+    CollectionRaceState collectionRace;
+    EventScheduleState eventSchedule;
+    EventMail eventMail;
+    DailyQuests dailyQuests;
+    BattlePassState battlePass;
+    WheelState wheel;
+    CrossExchangeState crossExchange;
+    DailyQuestBoardState dailyQuestBoard;
+    PusState pus;
     GameLog gameLog;
+    AutoLoot autoLoot;
+    ChaoticState chaotic;
+    RightExchange rightExchange;
+    MerchantState merchant;
+    TradeState trade;
+    ValetState valet;
+    PetState pet;
+    CharacterState character;
     BankState bank;
+    NpcServiceState npcService;
+    AnvilState anvil;
+    ItemLockState itemLock;
+    PlayerInspection playerInspection;
+    ClanSymbolState clanSymbol;
+    ClanSymbolRegistry clanSymbolRegistry;
+    LevelGiftState levelGift;
+    LotteryState lottery;
     StateServices services;
     bool lastNoticeShown = false;
     std::string lastNotice;
+    // The latest result of a player action, for the status line.
+    std::string statusLine;
     std::deque<std::pair<int, int>> notices;
     mutable std::recursive_mutex mutex;
 
 private:
     void wire();
-
-    std::shared_ptr<const ItemCatalog> itemCatalog_;
 };
 
 }  // namespace qv::core

@@ -2,8 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "assets/source/layered_assets.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/wire/reader.h"
+#include "protocol/wire/writer.h"
 #include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/support/temp_dir.h"
@@ -20,10 +24,21 @@ namespace qv::core {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using protocol::Writer;
+
+constexpr std::int32_t kOwnId = 42;
+constexpr std::int32_t kTownZone = 21;
+constexpr std::int32_t kSiegeZone = 30;
+constexpr std::int32_t kDungeonZone = 105;
 
 class SessionUiStateTest : public ::testing::Test {
 protected:
-    SessionUiStateTest() : hub([this](const Bytes& bytes) { sent.push_back(bytes); }) {}
+    SessionUiStateTest() : hub([this](const Bytes& bytes) { sent.push_back(bytes); }) {
+        snapshot.id = kOwnId;
+        snapshot.zone = kTownZone;
+        snapshot.name = "Ay\u015Fe";
+        snapshot.inWorld = true;
+    }
 
     bool offer(Bytes packet, double serverTime = 5.0) {
         protocol::Reader reader(std::move(packet));
@@ -36,12 +51,226 @@ protected:
     Snapshot snapshot;
 };
 
+// What tells that a packet reached a state: its revision, or what stands in
+// for one where the state keeps none.
+struct Probe {
+    const char* state;
+    std::function<std::int64_t(SessionUiState&)> read;
+};
+
+std::vector<Probe> probes() {
+    return {
+        {"ruduzeravu", [](SessionUiState& h) { return std::int64_t{h.ruduzeravu.event.revision}; }},
+        {"challenge", [](SessionUiState& h) { return static_cast<std::int64_t>(h.challenge.revision); }},
+        {"clanSymbol", [](SessionUiState& h) { return std::int64_t{h.clanSymbol.revision}; }},
+        {"castleSiegeTimer", [](SessionUiState& h) { return static_cast<std::int64_t>(h.castleSiegeTimer.revision); }},
+        {"dungeonScore", [](SessionUiState& h) { return std::int64_t{h.dungeonScore.revision}; }},
+        {"castleSiegeScore", [](SessionUiState& h) { return std::int64_t{h.castleSiegeScore.revision}; }},
+        {"fgwRank", [](SessionUiState& h) { return std::int64_t{h.fgwRank.serial}; }},
+        {"dailyQuests", [](SessionUiState& h) { return std::int64_t{h.dailyQuests.revision}; }},
+        {"battlePass", [](SessionUiState& h) { return h.battlePass.season.revision; }},
+        {"crossExchange", [](SessionUiState& h) { return std::int64_t{h.crossExchange.revision}; }},
+        {"combatOptions", [](SessionUiState& h) { return std::int64_t{h.combatOptions.revision}; }},
+        {"eventMail", [](SessionUiState& h) { return std::int64_t{h.eventMail.revision}; }},
+        {"collectionRace",
+         [](SessionUiState& h) { return static_cast<std::int64_t>(h.collectionRace.race.rewardListRevision); }},
+        {"achievement", [](SessionUiState& h) { return std::int64_t{h.achievement.revision}; }},
+        {"character", [](SessionUiState& h) { return static_cast<std::int64_t>(h.character.revision); }},
+        {"bank", [](SessionUiState& h) { return h.bank.revision; }},
+        {"chaotic", [](SessionUiState& h) { return static_cast<std::int64_t>(h.chaotic.revision); }},
+        {"cape", [](SessionUiState& h) { return static_cast<std::int64_t>(h.cape.statusText.size()); }},
+        {"anvil", [](SessionUiState& h) { return std::int64_t{h.anvil.pendingKind}; }},
+        {"autoLoot", [](SessionUiState& h) { return static_cast<std::int64_t>(h.autoLoot.boxes.size()); }},
+    };
+}
+
+std::vector<std::int64_t> readAll(SessionUiState& hub, const std::vector<Probe>& all) {
+    std::vector<std::int64_t> values;
+    for (const Probe& probe : all) values.push_back(probe.read(hub));
+    return values;
+}
+
+struct Route {
+    const char* state;
+    std::function<void(SessionUiState&, Snapshot&)> prepare;
+    std::function<Bytes()> packet;
+};
+
+std::vector<Route> routes() {
+    const auto nothing = [](SessionUiState&, Snapshot&) {};
+    return {
+        {"ruduzeravu", nothing,
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xE0).u8(2).u8(0).u8(0).u32(60).u16(1).u16(2).u16(3).u16(4);
+             return w.take();
+         }},
+        {"challenge", nothing,
+         [] {
+             Writer w;
+             w.u8(0x75).u8(1).writeString8("Ayla");
+             return w.take();
+         }},
+        {"clanSymbol",
+         [](SessionUiState& h, Snapshot&) {
+             ClanSymbolEntry& entry = h.clanSymbol.entries[5];
+             entry.clanId = 5;
+             entry.requestedVersion = 3;
+             entry.pending = true;
+         },
+         [] {
+             Writer w;
+             w.u8(0x3C).u8(0x23).u16(1).u16(1).u16(5).u16(3).u16(3).bytes("img");
+             return w.take();
+         }},
+        {"castleSiegeTimer", [](SessionUiState&, Snapshot& s) { s.zone = kSiegeZone; },
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xE1).u8(0).u32(900).writeString8("Kartallar").u8(2).u32(77);
+             return w.take();
+         }},
+        {"dungeonScore", [](SessionUiState&, Snapshot& s) { s.zone = kDungeonZone; },
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xD2).u8(0).writeString16("Mavi").u16(1).writeString16("Kırmızı").u16(2).u64(60);
+             return w.take();
+         }},
+        {"castleSiegeScore", [](SessionUiState&, Snapshot& s) { s.zone = kSiegeZone; },
+         [] {
+             Writer w;
+             w.u8(0x6D).u8(5).u8(2).u16(1);
+             w.u16(9).u16(7).writeString16("Kartallar").u8(0xEE).u16(300).u8(0xEE).u8(1);
+             return w.take();
+         }},
+        {"fgwRank", [](SessionUiState& h, Snapshot&) { h.fgwRank.board = FgwRankState::kFgwBoard; },
+         [] {
+             Writer w;
+             w.u8(0x80).u8(2).u16(0).u16(0).u32(70000).u32(3000);
+             return w.take();
+         }},
+        {"dailyQuests", nothing, [] { return Bytes{0xE9, 0xD3, 4}; }},
+        {"battlePass", [](SessionUiState& h, Snapshot&) { h.battlePass.pendingOpen = 41; },
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0x9B).u8(1).u8(2).u16(kOwnId).u16(kTownZone).writeString16("Ay\xFE" "e").u32(41).u8(3);
+             return w.take();
+         }},
+        {"crossExchange",
+         [](SessionUiState& h, Snapshot&) { h.crossExchange.stage = CrossExchangeState::kAwaitingQuote; },
+         [] { return Bytes{0xE9, 0xF1, 3, 3}; }},
+        {"combatOptions", [](SessionUiState& h, Snapshot&) { h.combatOptions.requestSerial = 42; },
+         [] { return Bytes{0xE9, 0x9D, 1, 1, 42, 0, 1}; }},
+        {"eventMail", [](SessionUiState& h, Snapshot&) { h.eventMail.pendingRead = 98; },
+         [] { return Bytes{0x6A, 0x06, 5, 0}; }},
+        {"collectionRace", nothing,
+         [] {
+             Writer w;
+             w.u8(0x64).u8(0x0A);
+             for (int i = 0; i < 10; ++i) w.u32(i == 0 ? 391010000 : 0).u32(i == 0 ? 2 : 0);
+             for (int i = 0; i < 16; ++i) w.u8(0xEE);
+             return w.take();
+         }},
+        {"achievement",
+         [](SessionUiState& h, Snapshot&) {
+             h.achievement.definitions.resize(3);
+             h.achievement.pendingTitleOp = AchievementState::kSetCoverTitle;
+             h.achievement.pendingAchievementId = 5;
+             h.achievement.pendingTitleId = 9;
+         },
+         [] {
+             Writer w;
+             w.u8(0x99).u8(AchievementState::kSetCoverTitle).u16(5).u16(9).u8(1).u8(0);
+             return w.take();
+         }},
+        {"character", nothing, [] { return Bytes{0x49, 2, 0, 0}; }},
+        {"bank", [](SessionUiState& h, Snapshot&) { h.bank.pendingOp = 1; }, [] { return Bytes{0x45, 0x01, 0x02}; }},
+        {"chaotic",
+         [](SessionUiState& h, Snapshot&) {
+             h.chaotic.pendingAdd = {700001};
+             h.chaotic.requestState = ChaoticState::kAwaitingReply;
+             h.chaotic.replyDeadline = 100.0;
+         },
+         [] { return Bytes{0xE9, 0xE5, 0x03}; }},
+        {"cape", [](SessionUiState& h, Snapshot&) { h.cape.awaiting = true; },
+         [] {
+             Writer w;
+             w.u8(0x70).u16(static_cast<std::uint16_t>(-2));
+             return w.take();
+         }},
+        {"anvil",
+         [](SessionUiState& h, Snapshot& s) {
+             h.anvil.pendingKind = AnvilState::kUpgrade;
+             h.anvil.replySubOp = 3;
+             h.anvil.requestOpen = true;
+             h.anvil.requestScene = AnvilScene::of(s);
+         },
+         [] { return Bytes{0x5B, 3, AnvilState::kUpgrade, 3}; }},
+        {"autoLoot", nothing,
+         [] {
+             Writer w;
+             w.u8(AutoLoot::kBoxDropped).u32(kOwnId).u32(7001).u8(0);
+             return w.take();
+         }},
+    };
+}
+
+// Shared opcodes are covered by the rows: 0x3C 0x23 and 0x64 0x0A would be
+// swallowed by the character state, and 0x5B by nobody but the anvil, if the
+// order were wrong.
+TEST_F(SessionUiStateTest, EachStateGetsItsOwnPacketsAndNoOtherStateSeesThem) {
+    const std::vector<Probe> all = probes();
+    const std::vector<Route> table = routes();
+    ASSERT_EQ(table.size(), all.size());
+    for (const Route& route : table) {
+        SCOPED_TRACE(route.state);
+        SessionUiState fresh([this](const Bytes& bytes) { sent.push_back(bytes); });
+        Snapshot target = snapshot;
+        route.prepare(fresh, target);
+        // A first packet that nobody takes lets the states follow the owner.
+        protocol::Reader warmUp(Bytes{0x01, 0x00});
+        warmUp.u8();
+        ASSERT_FALSE(fresh.accept(0x01, warmUp, target, 4.0));
+        const std::vector<std::int64_t> before = readAll(fresh, all);
+
+        protocol::Reader reader(route.packet());
+        const int opcode = reader.u8();
+        ASSERT_TRUE(fresh.accept(opcode, reader, target, 5.0));
+
+        const std::vector<std::int64_t> after = readAll(fresh, all);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (std::string(all[i].state) == route.state) {
+                EXPECT_NE(after[i], before[i]) << all[i].state << " did not take the packet";
+            } else {
+                EXPECT_EQ(after[i], before[i]) << all[i].state << " changed too";
+            }
+        }
+    }
+}
+
 TEST_F(SessionUiStateTest, StateRequestsGoThroughTheHubsSendFunctionOnce) {
     hub.modify([](SessionUiState& h) {
         h.bank.requestVipList(BankState::kVipBank, 0, 1.0);
         return 0;
     });
     EXPECT_EQ(sent, (std::vector<Bytes>{{0x8B, 0x01, 0, 0, 0, 0}}));
+}
+
+TEST_F(SessionUiStateTest, ConstructionWiresTheServicesAndSwitchesTheBlockListOn) {
+    const StateServices* wired[] = {
+        hub.cape.services,     hub.npcExchange.services, hub.vazev.services,         hub.zovozar.services,
+        hub.envoyMerchant.services, hub.merchant.services, hub.trade.services,       hub.itemLock.services,
+        hub.valet.services,    hub.ruduzeravu.services,  hub.character.services,     hub.clanSymbolRegistry.services,
+        hub.rightExchange.services, hub.autoLoot.services, hub.pus.services,          hub.anvil.services,
+        hub.npcService.services, hub.bank.services,
+    };
+    for (const StateServices* services : wired) EXPECT_EQ(services, &hub.services);
+    EXPECT_EQ(hub.services.log, &hub.gameLog);
+    EXPECT_EQ(hub.vazev.npcService, &hub.npcService);
+
+    EXPECT_TRUE(hub.chaotic.enabled);
+    EXPECT_EQ(hub.chaotic.revision, 1u);
+    EXPECT_EQ(hub.chaotic.listRevision, 1u);
+    EXPECT_EQ(hub.chaotic.requestState, ChaoticState::kNoRequest);
 }
 
 TEST_F(SessionUiStateTest, CatalogIsNullUntilTheSessionGivesOne) {
@@ -58,9 +287,14 @@ TEST_F(SessionUiStateTest, CatalogIsNullUntilTheSessionGivesOne) {
     auto catalog = std::make_shared<const ItemCatalog>(source);
 
     hub.setItemCatalog(catalog);
+    EXPECT_EQ(hub.autoLoot.catalog, catalog);
     EXPECT_EQ(hub.services.itemCatalog(), catalog.get());
     EXPECT_EQ(hub.services.describeItems(150, 3), "Kalkan \u00D73");
     EXPECT_EQ(hub.services.describeItem(151), "151");
+
+    // The loot state holds the catalog; the services record reads it there.
+    hub.autoLoot.catalog.reset();
+    EXPECT_EQ(hub.services.itemCatalog(), nullptr);
 }
 
 TEST_F(SessionUiStateTest, AutoUpgradeNoticeBecomesTheLastNoticeAndOneRedLine) {
@@ -73,11 +307,12 @@ TEST_F(SessionUiStateTest, AutoUpgradeNoticeBecomesTheLastNoticeAndOneRedLine) {
     EXPECT_EQ(lines[0].kind, GameLog::kSystemKind);
 }
 
-TEST_F(SessionUiStateTest, BankNoticeIsQueuedUpToTheLimit) {
-    for (std::size_t i = 0; i < SessionUiState::kMaxNotices + 1; ++i) hub.bank.onNotice();
+TEST_F(SessionUiStateTest, BankAndNpcNoticesAreQueuedUpToTheLimit) {
+    hub.npcService.onNotice();
+    for (std::size_t i = 0; i < SessionUiState::kMaxNotices; ++i) hub.bank.onNotice();
     const auto notices = hub.takeNotices();
     ASSERT_EQ(notices.size(), SessionUiState::kMaxNotices);
-    EXPECT_EQ(notices.front(), (std::pair<int, int>{12000003, -1}));
+    for (const auto& notice : notices) EXPECT_EQ(notice, (std::pair<int, int>{12000003, -1}));
     EXPECT_TRUE(hub.takeNotices().empty());
 }
 
@@ -90,6 +325,10 @@ TEST_F(SessionUiStateTest, StatesBuiltAloneUseTheSilentDefaultRecord) {
     bank.pendingOp = 1;
     EXPECT_TRUE(bank.accept(0x45, reader, alone, 1.0));
     EXPECT_EQ(bank.statusText, "Bank access/action rejected (5); check permission, distance and bank requirements");
+
+    CapeState cape([](const Bytes&) {});
+    EXPECT_EQ(cape.services, &StateServices::defaults());
+    EXPECT_EQ(hub.gameLog.lines().size(), 0u);
 }
 
 TEST_F(SessionUiStateTest, DispatchOffersPacketsToTheStatesAndStampsTheClock) {
@@ -98,8 +337,66 @@ TEST_F(SessionUiStateTest, DispatchOffersPacketsToTheStatesAndStampsTheClock) {
     EXPECT_EQ(hub.bank.statusText, "Opening the bank in this zone costs 10,000 Dora");
     EXPECT_EQ(hub.gameLog.serverTime(), 12.5);
     EXPECT_EQ(hub.gameLog.lines().back().text, "Opening the bank in this zone costs 10,000 Dora");
-    EXPECT_FALSE(offer({0x99, 0x01}, 13.0));
+    EXPECT_FALSE(offer({0x01, 0x01}, 13.0));
     EXPECT_EQ(hub.gameLog.serverTime(), 13.0);
+}
+
+TEST_F(SessionUiStateTest, CombatOptionChangesAreToldInTheLog) {
+    hub.combatOptions.requestSerial = 42;
+    hub.combatOptions.pending = true;
+    hub.combatOptions.requestedValue = true;
+    EXPECT_TRUE(offer({0xE9, 0x9D, 1, 1, 42, 0, 1}));
+    hub.combatOptions.pending = true;
+    hub.combatOptions.requestedValue = false;
+    EXPECT_TRUE(offer({0xE9, 0x9D, 1, 0, 42, 0, 0}));
+    // A reply to another request changes nothing and says nothing.
+    EXPECT_TRUE(offer({0xE9, 0x9D, 1, 1, 43, 0, 0}));
+
+    const auto lines = hub.gameLog.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Party teleport blocked.");
+    EXPECT_EQ(lines[0].colour, 0xFF6565FFu);
+    EXPECT_EQ(lines[0].style, 1);
+    EXPECT_EQ(lines[1].text, "TP BLOCK change was rejected.");
+    EXPECT_EQ(lines[1].colour, 0xFFFF3B3Bu);
+    EXPECT_EQ(lines[1].style, 0);
+}
+
+TEST_F(SessionUiStateTest, UnreadableSiegeScoreEndsInTheStatusLineNotTheSession) {
+    snapshot.zone = kSiegeZone;
+    Writer w;
+    w.u8(0x6D).u8(5).u8(2).u16(60);   // more rows than a table holds
+    protocol::Reader reader(w.take());
+    reader.u8();
+    EXPECT_TRUE(hub.accept(0x6D, reader, snapshot, 5.0));
+    EXPECT_EQ(reader.remaining(), 0u);
+    EXPECT_EQ(hub.statusLine, "Zazoz sıralaması okunamadı. Tekrar aç.");
+    EXPECT_EQ(hub.castleSiegeScore.revision, 0);
+}
+
+TEST_F(SessionUiStateTest, GalaHotbarOwnerSwitchesTheSnapshotsGalaModeOncePerEntry) {
+    snapshot.nation = 2;
+    EXPECT_TRUE(offer({0xE9, 0xE0, 11, 1}));
+    EXPECT_TRUE(offer({0xE9, 0xE0, 11, 1}));
+    EXPECT_TRUE(snapshot.ruduzeravuMode);
+    EXPECT_EQ(snapshot.ruduzeravuEntries, 1u);
+    EXPECT_EQ(snapshot.ruduzeravuEntryNation, 2u);
+    EXPECT_EQ(snapshot.ruduzeravuEntryZone, static_cast<std::uint32_t>(kTownZone));
+    EXPECT_TRUE(offer({0xE9, 0xE0, 11, 0}));
+    EXPECT_FALSE(snapshot.ruduzeravuMode);
+    EXPECT_EQ(snapshot.ruduzeravuEntries, 1u);
+}
+
+TEST_F(SessionUiStateTest, ZoneRankingIsDroppedInAnotherZone) {
+    auto data = std::make_shared<ZoneRankState::Data>();
+    data->zone = kTownZone;
+    hub.zoneRank.current = data;
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    EXPECT_EQ(hub.zoneRank.current, data);
+    snapshot.zone = kSiegeZone;
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    EXPECT_EQ(hub.zoneRank.current, nullptr);
+    EXPECT_EQ(hub.zoneRank.revision, 1u);
 }
 
 TEST(SessionUiStateLockTest, ReadersWaitForTheWholePacket) {
