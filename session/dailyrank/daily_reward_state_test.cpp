@@ -48,10 +48,11 @@ Bytes monthCalendar(const MonthTrailer& t) {
     return writer.take();
 }
 
-Bytes small(std::uint8_t kind, std::vector<std::uint8_t> body = {}) {
-    Bytes packet{0xE9, 0xE8, kind};
-    packet.insert(packet.end(), body.begin(), body.end());
-    return packet;
+Bytes small(std::uint8_t kind, const std::vector<std::uint8_t>& body = {}) {
+    protocol::Writer writer;
+    writer.u8(0xE9).u8(0xE8).u8(kind);
+    for (const std::uint8_t byte : body) writer.u8(byte);
+    return writer.take();
 }
 
 // Every prefix and many single-byte changes of a good packet are taken,
