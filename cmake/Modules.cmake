@@ -61,7 +61,8 @@ function(qv_tests name)
     return()
   endif()
   add_executable(qv_${name}_tests ${T_SOURCES})
-  target_link_libraries(qv_${name}_tests PRIVATE qv_build ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(qv_${name}_tests PRIVATE qv_build ${T_DEPS} qv_testing_support
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(qv_${name}_tests
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QV_SEED_DIR=${PROJECT_BINARY_DIR}/seeds;SDL_AUDIODRIVER=dummy")
