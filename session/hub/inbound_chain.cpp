@@ -89,8 +89,16 @@ bool offerFgwRank(SessionUiState& hub, InboundPacket& packet) {
     return hub.fgwRank.accept(packet.opcode, packet.reader);
 }
 
+bool offerDailyRank(SessionUiState& hub, InboundPacket& packet) {
+    return hub.dailyRank.accept(packet.opcode, packet.reader);
+}
+
 bool offerDailyQuests(SessionUiState& hub, InboundPacket& packet) {
     return hub.dailyQuests.accept(packet.opcode, packet.reader, packet.serverTime);
+}
+
+bool offerDailyReward(SessionUiState& hub, InboundPacket& packet) {
+    return hub.dailyReward.accept(packet.opcode, packet.reader);
 }
 
 bool offerBattlePass(SessionUiState& hub, InboundPacket& packet) {
@@ -158,8 +166,7 @@ bool offerAutoLoot(SessionUiState& hub, InboundPacket& packet) {
 // an earlier state recognises never reaches a later one (0x3C 0x23 is always
 // clan symbol data, 0x64 0x0A always the collection race's reward list, the
 // anvil sees 0x5B only after every other reader of it), so a state added
-// later goes to its own place in this list, not to the end: the daily ranking
-// after the FGW ranking, the daily rewards after the daily quests. The game
+// later goes to its own place in this list, not to the end. The game
 // log's clock is stamped where the pet messages are offered, and the loot
 // boxes follow the last state.
 constexpr ChainStep kChain[] = {
@@ -172,7 +179,9 @@ constexpr ChainStep kChain[] = {
     &offerDungeonScore,
     &offerCastleSiegeScore,
     &offerFgwRank,
+    &offerDailyRank,
     &offerDailyQuests,
+    &offerDailyReward,
     &offerBattlePass,
     &offerCrossExchange,
     &offerCombatOptions,

@@ -23,6 +23,8 @@
 #include "session/collectionrace/collection_race_state.h"
 #include "session/combatoptions/combat_options_state.h"
 #include "session/crossexchange/cross_exchange_state.h"
+#include "session/dailyrank/daily_rank_state.h"
+#include "session/dailyrank/daily_reward_state.h"
 #include "session/dailyquests/daily_quest_board_state.h"
 #include "session/dailyquests/daily_quests.h"
 #include "session/duel/challenge_state.h"
@@ -139,6 +141,7 @@ public:
     ItemOriginState itemOrigin;
     ZoneRankState zoneRank;
     FgwRankState fgwRank;
+    DailyRankState dailyRank;
     KingState king;
     KillAssistState killAssist;
     PerkState perk;
@@ -153,6 +156,7 @@ public:
     EventScheduleState eventSchedule;
     EventMail eventMail;
     DailyQuests dailyQuests;
+    DailyRewardState dailyReward;
     BattlePassState battlePass;
     WheelState wheel;
     CrossExchangeState crossExchange;

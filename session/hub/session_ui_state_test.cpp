@@ -67,7 +67,9 @@ std::vector<Probe> probes() {
         {"dungeonScore", [](SessionUiState& h) { return std::int64_t{h.dungeonScore.revision}; }},
         {"castleSiegeScore", [](SessionUiState& h) { return std::int64_t{h.castleSiegeScore.revision}; }},
         {"fgwRank", [](SessionUiState& h) { return std::int64_t{h.fgwRank.serial}; }},
+        {"dailyRank", [](SessionUiState& h) { return std::int64_t{h.dailyRank.serialCounter}; }},
         {"dailyQuests", [](SessionUiState& h) { return std::int64_t{h.dailyQuests.revision}; }},
+        {"dailyReward", [](SessionUiState& h) { return std::int64_t{h.dailyReward.revision}; }},
         {"battlePass", [](SessionUiState& h) { return h.battlePass.season.revision; }},
         {"crossExchange", [](SessionUiState& h) { return std::int64_t{h.crossExchange.revision}; }},
         {"combatOptions", [](SessionUiState& h) { return std::int64_t{h.combatOptions.revision}; }},
@@ -148,7 +150,19 @@ std::vector<Route> routes() {
              w.u8(0x80).u8(2).u16(0).u16(0).u32(70000).u32(3000);
              return w.take();
          }},
+        {"dailyRank", [](SessionUiState& h, Snapshot&) { h.dailyRank.requestedType = 3; },
+         [] {
+             Writer w;
+             w.u8(0xC2).u8(0x01).u8(3).u32(1234).u32(99).u16(1).writeString8("1. Ayla 900");
+             return w.take();
+         }},
         {"dailyQuests", nothing, [] { return Bytes{0xE9, 0xD3, 4}; }},
+        {"dailyReward",
+         [](SessionUiState& h, Snapshot&) {
+             h.dailyReward.dailyLoaded = true;
+             h.dailyReward.pendingClaim = 0;
+         },
+         [] { return Bytes{0xE9, 0xE8, 3}; }},
         {"battlePass", [](SessionUiState& h, Snapshot&) { h.battlePass.pendingOpen = 41; },
          [] {
              Writer w;
@@ -387,16 +401,19 @@ TEST_F(SessionUiStateTest, GalaHotbarOwnerSwitchesTheSnapshotsGalaModeOncePerEnt
     EXPECT_EQ(snapshot.ruduzeravuEntries, 1u);
 }
 
-TEST_F(SessionUiStateTest, ZoneRankingIsDroppedInAnotherZone) {
+TEST_F(SessionUiStateTest, ZoneRankingIsDroppedInAnotherZoneAndTheDailyRankingKept) {
     auto data = std::make_shared<ZoneRankState::Data>();
     data->zone = kTownZone;
     hub.zoneRank.current = data;
+    auto daily = std::make_shared<const DailyRankState::Data>();
+    hub.dailyRank.current = daily;
     EXPECT_FALSE(offer({0x01, 0x00}));
     EXPECT_EQ(hub.zoneRank.current, data);
     snapshot.zone = kSiegeZone;
     EXPECT_FALSE(offer({0x01, 0x00}));
     EXPECT_EQ(hub.zoneRank.current, nullptr);
     EXPECT_EQ(hub.zoneRank.revision, 1u);
+    EXPECT_EQ(hub.dailyRank.current, daily);
 }
 
 TEST(SessionUiStateLockTest, ReadersWaitForTheWholePacket) {
