@@ -4,11 +4,11 @@
 #include <unordered_set>
 
 #include "core/encoding/code_page.h"
-#include "core/snapshot/snapshot.h"
 #include "protocol/feature/item_context_mismatch.h"
 #include "protocol/wire/reader.h"
 #include "session/itemorigin/item_context_reply.h"
 #include "session/itemorigin/item_origin.h"
+#include "session/mail/letter_origins.h"
 
 namespace qv::core {
 namespace {
@@ -104,7 +104,9 @@ void EventMail::readFolder(protocol::Reader& reader, int kind, const ItemContext
     const std::uint8_t result = reader.u8();
     if (result != kSuccess) {
         reader.expectEnd();
-        if (!passesContextCheck({}, context, target, allowOrigins)) return;
+        if (!checkLetterContext(*this, {}, context, target, allowOrigins)) return;
+        // The request is answered, even without a list.
+        if (context != nullptr) pendingContextTokens[context->side] = 0;
         (unread ? unreadPending : readPending) = false;
         statusText = withCode("Could not get the letter list (", result);
         ++revision;
@@ -126,10 +128,10 @@ void EventMail::readFolder(protocol::Reader& reader, int kind, const ItemContext
         letters.push_back(std::move(letter));
     }
     reader.expectEnd();
-    if (!passesContextCheck(letters, context, target, allowOrigins)) return;
+    if (!checkLetterContext(*this, letters, context, target, allowOrigins)) return;
 
     std::vector<Letter>& folder = unread ? unreadLetters : readLetters;
-    if (context != nullptr) attachOrigins(letters, folder, *context);
+    if (context != nullptr) acceptLetterOrigins(*this, *context, letters, folder);
     sortLetters(letters);
     folder = std::move(letters);
     (unread ? unreadPending : readPending) = false;
@@ -238,55 +240,7 @@ void EventMail::readDeleteResult(protocol::Reader& reader) {
     ++revision;
 }
 
-bool EventMail::passesContextCheck(const std::vector<Letter>& letters, const ItemContextReply* context,
-                                   const Snapshot* target, bool allowOrigins) {
-    if (context == nullptr) return true;
-    std::vector<LetterItemRef> refs;
-    refs.reserve(letters.size());
-    for (const Letter& letter : letters) refs.push_back({static_cast<std::uint64_t>(letter.id), letter.itemId});
-    try {
-        context->checkLetters(refs);
-    } catch (const protocol::ProtocolError&) {
-        listFailed(context);
-        return false;
-    }
-    const int side = context->side;
-    const bool sideKnown = side == 0 || side == 1;
-    const bool fromThisRequest =
-        allowOrigins && target != nullptr && context->zone == target->zone && context->characterId == target->id &&
-        context->zone == requestZone && context->characterId == requestCharacter && target->name == requestName &&
-        sideKnown && pendingContextTokens[side] != 0 && pendingContextTokens[side] == context->requestToken;
-    if (!fromThisRequest) {
-        listFailed(context);
-        return false;
-    }
-    pendingContextTokens[side] = 0;
-    return true;
-}
-
 void EventMail::listFailed(const ItemContextReply* /*context*/) { ++contextFailures; }
-
-void EventMail::attachOrigins(std::vector<Letter>& letters, const std::vector<Letter>& previous,
-                              const ItemContextReply& context) {
-    for (const Letter& old : previous) dropItemContext(old.id);
-    for (Letter& letter : letters) {
-        dropItemContext(letter.id);
-        letter.context.reset();
-    }
-    for (const ItemContextEntry& entry : context.entries) {
-        if (!entry.hasOrigin) continue;
-        Letter& letter = letters[entry.slot];
-        auto owner = std::make_shared<ItemOriginOwner>();
-        auto data = std::make_shared<ItemOriginData>();
-        data->itemId = entry.itemId;
-        data->serial = entry.serial;
-        data->firstText = entry.firstText;
-        data->secondText = entry.secondText;
-        data->owner = owner;
-        letter.context = data;
-        contextRecords.push_back({letter.id, std::move(owner), std::move(data)});
-    }
-}
 
 void EventMail::dropItemContext(std::int64_t letterId) {
     std::lock_guard lock(mutex);

@@ -55,6 +55,8 @@ public:
     // Files a copy of the letter into the folder of its status.
     void storeLetter(const Letter& letter);
     static void sortLetters(std::vector<Letter>& folder);
+    // Counts a letter list whose item context failed its check.
+    void listFailed(const ItemContextReply* context);
 
     bool contextRequired = false;
     // Recorded by the request side for the item-context check of a list:
@@ -98,11 +100,6 @@ private:
     void readSendResult(protocol::Reader& reader);
     void readDeleteResult(protocol::Reader& reader);
 
-    bool passesContextCheck(const std::vector<Letter>& letters, const ItemContextReply* context,
-                            const Snapshot* target, bool allowOrigins);
-    void listFailed(const ItemContextReply* context);
-    void attachOrigins(std::vector<Letter>& letters, const std::vector<Letter>& previous,
-                       const ItemContextReply& context);
     const Letter* find(std::int64_t id) const;
     void removeEverywhere(std::int64_t id);
     void decrementUnread();
