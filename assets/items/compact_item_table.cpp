@@ -54,6 +54,14 @@ std::uint32_t load4(const char* at) {
     return value;
 }
 
+// One loop per width, so that the compiler decodes a run of cells as a vector.
+template <int Width>
+void decodeCells(const char* at, const std::int32_t* bases, std::int32_t* out, int count) {
+    for (int k = 0; k < count; ++k) {
+        out[k] = static_cast<std::int32_t>(loadLE(at + Width * k, Width) + static_cast<std::uint32_t>(bases[k]));
+    }
+}
+
 std::uint32_t widthMax(int width) {
     return width == 4 ? std::numeric_limits<std::uint32_t>::max() : (1U << (8 * width)) - 1;
 }
@@ -83,7 +91,11 @@ CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fil
         if (column.offset != runningOffset || (column.width != 1 && column.width != 2 && column.width != 4)) {
             throw AssetError(kColumnLayout);
         }
-        column.mask = widthMax(column.width);
+        bases_[c] = column.base;
+        if (columnRuns_.empty() || columnRuns_.back().width != column.width) {
+            columnRuns_.push_back({static_cast<std::uint8_t>(c), 0, column.width});
+        }
+        ++columnRuns_.back().count;
         runningOffset += column.width;
     }
     if (runningOffset != rowWidth_) throw AssetError(kRowWidth);
@@ -170,12 +182,31 @@ std::int64_t CompactItemTable::value(std::uint64_t row, int column) const {
     return std::int64_t{stored(row, columns_[column])} + columns_[column].base;
 }
 
-std::string CompactItemTable::text(std::uint32_t offset) const {
+std::string CompactItemTable::text(std::uint32_t offset) const { return std::string(textView(offset)); }
+
+std::string_view CompactItemTable::textView(std::uint32_t offset) const {
     if (std::uint64_t{offset} + 4 > poolSize_) throw AssetError(kStringBounds);
     const char* at = bytes_.data() + poolStart_ + offset;
     const std::uint32_t length = loadLE(at, 4);
     if (length > kMaxTextLength || std::uint64_t{offset} + 4 + length > poolSize_) throw AssetError(kStringLength);
-    return std::string(at + 4, length);
+    return {at + 4, length};
+}
+
+// Column values computed in 32 bits wrap exactly as the 64-bit sum would
+// once cut to 32 bits; the load checked that every number column's value
+// fits, and a text offset that did not was refused too.
+void CompactItemTable::decodeRow(std::uint64_t row, std::array<std::int32_t, kColumns>& values) const {
+    const char* cells = bytes_.data() + rowsStart_ + row * rowWidth_;
+    for (const ColumnRun& run : columnRuns_) {
+        const char* at = cells + columns_[run.first].offset;
+        const std::int32_t* bases = bases_.data() + run.first;
+        std::int32_t* out = values.data() + run.first;
+        switch (run.width) {
+            case 1: decodeCells<1>(at, bases, out, run.count); break;
+            case 2: decodeCells<2>(at, bases, out, run.count); break;
+            default: decodeCells<4>(at, bases, out, run.count); break;
+        }
+    }
 }
 
 std::vector<std::uint64_t> CompactItemTable::allIds() const {
@@ -203,23 +234,17 @@ bool CompactItemTable::find(std::uint64_t id, ItemRow& row) const {
     }
     if (first == end || load4(index + first * kIndexEntrySize) != id) return false;
 
-    // Every cell is read as four bytes and masked to its width. The last
-    // cells of the last row read into the string pool, which the load
-    // checked to hold at least one text (four bytes or more).
-    const char* cells = bytes_.data() + rowsStart_ + rowOf(first) * rowWidth_;
-    const auto number = [&](int column) {
-        const Column& c = columns_[column];
-        return static_cast<std::int32_t>(std::int64_t{load4(cells + c.offset) & c.mask} + c.base);
-    };
+    std::array<std::int32_t, kColumns> values;
+    decodeRow(rowOf(first), values);
     row.id = id;
-    row.icon = number(0);
-    row.amountKind = number(1);
-    row.column2 = number(2);
-    row.potionSkillId = number(3);
-    for (int k = 0; k < 6; ++k) row.columns4to9[k] = number(4 + k);
-    for (int k = 0; k < 40; ++k) row.detailValues[k] = number(10 + k);
-    row.name = text(static_cast<std::uint32_t>(number(kNameColumn)));
-    row.detailText = text(static_cast<std::uint32_t>(number(kDetailTextColumn)));
+    row.icon = values[0];
+    row.amountKind = values[1];
+    row.column2 = values[2];
+    row.potionSkillId = values[3];
+    std::copy_n(values.begin() + 4, row.columns4to9.size(), row.columns4to9.begin());
+    std::copy_n(values.begin() + 10, row.detailValues.size(), row.detailValues.begin());
+    row.name.assign(textView(static_cast<std::uint32_t>(values[kNameColumn])));
+    row.detailText.assign(textView(static_cast<std::uint32_t>(values[kDetailTextColumn])));
     return true;
 }
 

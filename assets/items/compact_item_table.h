@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/items/id_range_index.h"
@@ -47,10 +48,17 @@ private:
         std::int32_t base = 0;
         std::uint32_t offset = 0;
         std::uint8_t width = 0;
-        std::uint32_t mask = 0;  // the stored bits of a four-byte load at `offset`
+    };
+    // Neighbouring columns of one width, decoded together.
+    struct ColumnRun {
+        std::uint8_t first = 0;
+        std::uint8_t count = 0;
+        std::uint8_t width = 0;
     };
 
     std::uint32_t stored(std::uint64_t row, const Column& column) const;
+    std::string_view textView(std::uint32_t offset) const;
+    void decodeRow(std::uint64_t row, std::array<std::int32_t, kColumns>& values) const;
     std::uint32_t idAt(std::uint64_t indexEntry) const;
     std::uint64_t rowOf(std::uint64_t indexEntry) const;
     void checkIndex() const;
@@ -65,6 +73,8 @@ private:
     std::uint64_t rowsStart_ = 0;
     std::uint64_t poolStart_ = 0;
     std::array<Column, kColumns> columns_{};
+    std::array<std::int32_t, kColumns> bases_{};
+    std::vector<ColumnRun> columnRuns_;
     IdRangeIndex idRanges_;
 };
 

@@ -25,7 +25,6 @@ ItemCatalog::ItemCatalog(const AssetSource& source)
       itemAmounts_(loadItemAmounts(source)),
       cospreBonuses_(loadCospreBonuses(source)),
       armorSets_(loadArmorSetTables(source, kLegacyArmorSetPrefix, kLegacyArmorSetSchema)) {
-    builtRows_.reserve(kMaxBuiltRows + 1);
     ensurePcArmorSets(source);
 }
 
@@ -67,18 +66,13 @@ void ItemCatalog::touch(std::uint32_t id) const {
 std::shared_ptr<const ItemRow> ItemCatalog::buildRow(std::uint64_t id) const {
     // A cached row was completed when it was built, and the tables that
     // complete rows never change, so a hit needs nothing more.
-    if (const auto built = builtRows_.find(id); built != builtRows_.end()) return built->second;
+    if (const auto* built = builtRows_.find(id)) return *built;
 
     auto row = std::make_shared<ItemRow>();
     if (compactItems_.find(id, *row)) {
         row->badge = itemBadge(row->name, id);
         complete(*row);
-        builtRows_.emplace(id, row);
-        builtOrder_.push_back(id);
-        while (builtRows_.size() > kMaxBuiltRows) {
-            builtRows_.erase(builtOrder_.front());
-            builtOrder_.pop_front();
-        }
+        builtRows_.insert(id, row);
         return row;
     }
     row = itemSources_.findRow(id);
@@ -117,7 +111,7 @@ bool ItemCatalog::setPotion(std::uint64_t id, const PotionAmounts& amounts) cons
     potions_[id] = amounts;
     // Rows already handed out stay as they were; the next lookup builds the
     // row again with the potion fields.
-    if (builtRows_.erase(id) != 0) std::erase(builtOrder_, id);
+    builtRows_.erase(id);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "assets/armor/armor_set_tables.h"
 #include "assets/armor/cospre_bonuses.h"
 #include "assets/items/base_icons.h"
+#include "assets/items/built_row_cache.h"
 #include "assets/items/compact_item_table.h"
 #include "assets/items/equipment_rules.h"
 #include "assets/items/item_amounts.h"
@@ -105,8 +106,8 @@ private:
     mutable std::int32_t generation_ = 0;
     mutable std::atomic<std::int64_t> changeCounter_{0};
     mutable std::recursive_mutex mutex_;
-    mutable std::unordered_map<std::uint64_t, std::shared_ptr<const ItemRow>> builtRows_;
-    mutable std::deque<std::uint64_t> builtOrder_;
+    // Rows built from the compact table, in the order they were built.
+    mutable BuiltRowCache builtRows_{kMaxBuiltRows};
     mutable std::unordered_map<std::uint64_t, PotionAmounts> potions_;
 
     CompactItemTable compactItems_;
