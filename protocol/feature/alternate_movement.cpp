@@ -27,4 +27,8 @@ std::vector<std::uint8_t> wrapAlternateMovement(const std::vector<std::uint8_t>&
     return wrapped;
 }
 
+void sendPrepared(const std::vector<std::uint8_t>& packet, const MovementSendMode& mode, const SendFunction& send) {
+    send(mode.usesAlternateForm() ? wrapAlternateMovement(packet) : packet);
+}
+
 }  // namespace qv::core::protocol

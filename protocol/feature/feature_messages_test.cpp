@@ -217,5 +217,28 @@ TEST(AlternateMovementTest, WrapsOnlyMovementPackets) {
     for (const Case& c : cases) EXPECT_EQ(wrapAlternateMovement(c.packet), c.expected);
 }
 
+TEST(AlternateMovementTest, SenderWrapsOnlyInThePlainAlternateMode) {
+    struct Case {
+        const char* what;
+        MovementSendMode mode;
+        bool wrapped;
+    };
+    const Case cases[] = {
+        {"alternate mode", {true, false, false, -1}, true},
+        {"normal mode", {false, false, false, -1}, false},
+        {"second mode flag", {true, true, false, -1}, false},
+        {"captured sender", {true, false, true, -1}, false},
+        {"captured value", {true, false, false, 0}, false},
+    };
+    const Bytes move{0x06, 0x10, 0x20};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bytes> sent;
+        sendPrepared(move, c.mode, [&sent](const Bytes& packet) { sent.push_back(packet); });
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], c.wrapped ? Bytes({0x97, 0x02, 1, 0x10, 0x20}) : move);
+    }
+}
+
 }  // namespace
 }  // namespace qv::core::protocol
