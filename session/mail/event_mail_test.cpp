@@ -375,6 +375,17 @@ TEST(EventMailTest, ListThatFailsTheContextCheckIsDropped) {
     }
 }
 
+TEST(EventMailTest, FailedListWithItsContextAnswersTheRequest) {
+    ContextFixture f;
+    ItemContextReply reply = letterContext(0, 55);
+    reply.request[3] = 0;   // the request listed no items
+    EXPECT_TRUE(feed(f.mail, result(2, 9), &reply, &f.snapshot, true).consumed);
+    EXPECT_EQ(f.mail.statusText, "Could not get the letter list (9)");
+    EXPECT_EQ(f.mail.pendingContextTokens[0], 0);
+    EXPECT_EQ(f.mail.contextFailures, 0);
+    EXPECT_EQ(f.mail.revision, 1);
+}
+
 TEST(EventMailTest, ContextContractViolationsThrow) {
     ContextFixture f;
     const ItemContextReply reply = letterContext(1, 55);
