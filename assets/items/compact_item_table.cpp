@@ -56,10 +56,24 @@ std::uint32_t load4(const char* at) {
 
 // One loop per width, so that the compiler decodes a run of cells as a vector.
 template <int Width>
-void decodeCells(const char* at, const std::int32_t* bases, std::int32_t* out, int count) {
+void decodeCells(const char* __restrict at, const std::int32_t* __restrict bases, std::int32_t* __restrict out, int count) {
     for (int k = 0; k < count; ++k) {
         out[k] = static_cast<std::int32_t>(loadLE(at + Width * k, Width) + static_cast<std::uint32_t>(bases[k]));
     }
+}
+
+// A cell whose stored value may pass what its column's base leaves of the
+// int32 range.
+struct LimitedCell {
+    std::uint32_t offset;
+    std::uint32_t maxStored;
+};
+
+template <int Width>
+bool anyAbove(const char* row, const LimitedCell* cells, int count) {
+    bool above = false;
+    for (int k = 0; k < count; ++k) above |= loadLE(row + cells[k].offset, Width) > cells[k].maxStored;
+    return above;
 }
 
 std::uint32_t widthMax(int width) {
@@ -137,26 +151,31 @@ void CompactItemTable::checkIndex() const {
 void CompactItemTable::checkValues() const {
     // Only a column whose base plus its widest stored value can pass the
     // int32 range needs its rows looked at; with the usual small bases that
-    // is none of the narrow columns.
-    struct Limited {
-        std::uint32_t offset;
-        int width;
-        std::uint32_t maxStored;
-    };
-    std::array<Limited, kNumberColumns> limited{};
-    int limitedCount = 0;
+    // is none of the narrow columns. They are grouped by width so that each
+    // group is checked by a loop of plain loads and compares.
+    std::array<LimitedCell, kNumberColumns> byte{};
+    std::array<LimitedCell, kNumberColumns> half{};
+    std::array<LimitedCell, kNumberColumns> word{};
+    int bytes = 0;
+    int halves = 0;
+    int words = 0;
     for (int c = 0; c < kNumberColumns; ++c) {
         const Column& column = columns_[c];
         const std::int64_t room = kInt32Max - column.base;
-        if (static_cast<std::int64_t>(widthMax(column.width)) > room) {
-            limited[limitedCount++] = {column.offset, column.width, static_cast<std::uint32_t>(room)};
+        if (static_cast<std::int64_t>(widthMax(column.width)) <= room) continue;
+        const LimitedCell cell{column.offset, static_cast<std::uint32_t>(room)};
+        switch (column.width) {
+            case 1: byte[bytes++] = cell; break;
+            case 2: half[halves++] = cell; break;
+            default: word[words++] = cell; break;
         }
     }
-    if (limitedCount == 0) return;
+    if (bytes + halves + words == 0) return;
     const char* row = bytes_.data() + rowsStart_;
     for (std::uint64_t r = 0; r < rowCount_; ++r, row += rowWidth_) {
-        for (int k = 0; k < limitedCount; ++k) {
-            if (loadLE(row + limited[k].offset, limited[k].width) > limited[k].maxStored) throw AssetError(kOverflow);
+        if (anyAbove<1>(row, byte.data(), bytes) | anyAbove<2>(row, half.data(), halves) |
+            anyAbove<4>(row, word.data(), words)) {
+            throw AssetError(kOverflow);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -130,6 +131,60 @@ TEST(CompactItemTableTest, FindsEveryIdOfAnUnevenIndex) {
     }
     EXPECT_FALSE(table.find(2, found));
     EXPECT_FALSE(table.find(ids.back() + 1000, found));
+}
+
+// Neighbouring columns of one width are decoded together; every mix of
+// widths and bases must give what value() gives cell by cell.
+TEST(CompactItemTableTest, RowsOfMixedWidthsDecodeAsEachCellDoes) {
+    CompactItemTableWriter writer;
+    const std::uint8_t widths[] = {4, 1, 1, 2, 4, 4, 1, 2, 2, 2, 1};
+    for (int c = 0; c < 50; ++c) {
+        writer.columns[c].width = widths[(c * 7 + c / 5) % 11];
+        writer.columns[c].base = c % 3 == 0 ? -70000 + c : (c % 3 == 1 ? c * 1000 : 0);
+    }
+    for (std::uint32_t item = 0; item < 3; ++item) {
+        Values values{};
+        for (int c = 0; c < 50; ++c) {
+            const std::int64_t widest = std::min<std::int64_t>((std::int64_t{1} << (8 * writer.columns[c].width)) - 1,
+                                                               std::int64_t{std::numeric_limits<std::int32_t>::max()} - writer.columns[c].base);
+            values[c] = writer.columns[c].base + (item == 0 ? 0 : (item == 1 ? widest : (c * 37) % (widest + 1)));
+        }
+        writer.addItem(100 + item, values, "Item " + std::to_string(item), "Detail");
+    }
+    const CompactItemTable table = load(writer.bytes());
+    for (std::uint32_t item = 0; item < 3; ++item) {
+        ItemRow row;
+        ASSERT_TRUE(table.find(100 + item, row));
+        std::vector<std::int64_t> decoded{row.icon, row.amountKind, row.column2, row.potionSkillId};
+        decoded.insert(decoded.end(), row.columns4to9.begin(), row.columns4to9.end());
+        decoded.insert(decoded.end(), row.detailValues.begin(), row.detailValues.end());
+        for (int c = 0; c < 50; ++c) EXPECT_EQ(decoded[c], table.value(item, c)) << "item " << item << " column " << c;
+        EXPECT_EQ(row.name, "Item " + std::to_string(item));
+    }
+}
+
+// A narrow column overflows only when its base leaves less room than its
+// widest stored value; the check must look at the stored value itself.
+TEST(CompactItemTableTest, NarrowColumnsNearTheLimitOverflowOnlyPastIt) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (std::uint8_t width : {1, 2, 4}) {
+        for (std::int64_t past : {0, 1}) {
+            CompactItemTableWriter writer;
+            writer.columns[20].width = width;
+            writer.columns[20].base = static_cast<std::int32_t>(kMax - 100);
+            Values values{};
+            values[20] = kMax - 100;
+            writer.addItem(1, values, "", "");
+            values[20] = kMax + past;
+            writer.addItem(2, values, "", "");
+            const std::string bytes = writer.bytes();
+            if (past == 0) {
+                EXPECT_EQ(load(bytes).value(1, 20), kMax) << int{width};
+            } else {
+                EXPECT_EQ(loadError(bytes), "Lumora compact integer overflow") << int{width};
+            }
+        }
+    }
 }
 
 TEST(CompactItemTableTest, TextsUpToTheLimitLoad) {

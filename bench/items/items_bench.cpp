@@ -200,7 +200,9 @@ void BM_FindBuiltRow(benchmark::State& state) {
     state.counters["lookups/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The binary search of the compact table's id index alone, over all 100,000 ids.
+// A row decoded straight from the compact table (index search, cells and
+// both texts) for ids in a scattered order: what a lookup of an item whose
+// row is not built costs before the catalog completes it.
 void BM_CompactIndexLookup(benchmark::State& state) {
     Fixture& f = fixture();
     static qv::core::CompactItemTable table(f.source->read("live/lumora-items.bin"));
