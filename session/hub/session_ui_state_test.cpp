@@ -156,13 +156,22 @@ std::vector<Route> routes() {
              w.u8(0xC2).u8(0x01).u8(3).u32(1234).u32(99).u16(1).writeString8("1. Ayla 900");
              return w.take();
          }},
-        {"dailyQuests", nothing, [] { return Bytes{0xE9, 0xD3, 4}; }},
+        {"dailyQuests", nothing,
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xD3).u8(4);   // the daily reset
+             return w.take();
+         }},
         {"dailyReward",
          [](SessionUiState& h, Snapshot&) {
              h.dailyReward.dailyLoaded = true;
              h.dailyReward.pendingClaim = 0;
          },
-         [] { return Bytes{0xE9, 0xE8, 3}; }},
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xE8).u8(3);   // the claim failed
+             return w.take();
+         }},
         {"battlePass", [](SessionUiState& h, Snapshot&) { h.battlePass.pendingOpen = 41; },
          [] {
              Writer w;
@@ -171,11 +180,23 @@ std::vector<Route> routes() {
          }},
         {"crossExchange",
          [](SessionUiState& h, Snapshot&) { h.crossExchange.stage = CrossExchangeState::kAwaitingQuote; },
-         [] { return Bytes{0xE9, 0xF1, 3, 3}; }},
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xF1).u8(3).u8(3);   // error: not enough VC
+             return w.take();
+         }},
         {"combatOptions", [](SessionUiState& h, Snapshot&) { h.combatOptions.requestSerial = 42; },
-         [] { return Bytes{0xE9, 0x9D, 1, 1, 42, 0, 1}; }},
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0x9D).u8(1).u8(1).u16(42).u8(1);
+             return w.take();
+         }},
         {"eventMail", [](SessionUiState& h, Snapshot&) { h.eventMail.pendingRead = 98; },
-         [] { return Bytes{0x6A, 0x06, 5, 0}; }},
+         [] {
+             Writer w;
+             w.u8(0x6A).u8(0x06).u8(5).u8(0);   // the letter body is missing
+             return w.take();
+         }},
         {"collectionRace", nothing,
          [] {
              Writer w;
@@ -196,15 +217,29 @@ std::vector<Route> routes() {
              w.u8(0x99).u8(AchievementState::kSetCoverTitle).u16(5).u16(9).u8(1).u8(0);
              return w.take();
          }},
-        {"character", nothing, [] { return Bytes{0x49, 2, 0, 0}; }},
-        {"bank", [](SessionUiState& h, Snapshot&) { h.bank.pendingOp = 1; }, [] { return Bytes{0x45, 0x01, 0x02}; }},
+        {"character", nothing,
+         [] {
+             Writer w;
+             w.u8(0x49).u8(2).u16(0);   // an empty friend list
+             return w.take();
+         }},
+        {"bank", [](SessionUiState& h, Snapshot&) { h.bank.pendingOp = 1; },
+         [] {
+             Writer w;
+             w.u8(0x45).u8(0x01).u8(0x02);
+             return w.take();
+         }},
         {"chaotic",
          [](SessionUiState& h, Snapshot&) {
              h.chaotic.pendingAdd = {700001};
              h.chaotic.requestState = ChaoticState::kAwaitingReply;
              h.chaotic.replyDeadline = 100.0;
          },
-         [] { return Bytes{0xE9, 0xE5, 0x03}; }},
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xE5).u8(0x03);
+             return w.take();
+         }},
         {"cape", [](SessionUiState& h, Snapshot&) { h.cape.awaiting = true; },
          [] {
              Writer w;
@@ -218,7 +253,11 @@ std::vector<Route> routes() {
              h.anvil.requestOpen = true;
              h.anvil.requestScene = AnvilScene::of(s);
          },
-         [] { return Bytes{0x5B, 3, AnvilState::kUpgrade, 3}; }},
+         [] {
+             Writer w;
+             w.u8(0x5B).u8(3).u8(AnvilState::kUpgrade).u8(3);   // the upgrade was refused
+             return w.take();
+         }},
         {"autoLoot", nothing,
          [] {
              Writer w;
