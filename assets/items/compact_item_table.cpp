@@ -54,11 +54,19 @@ std::uint32_t load4(const char* at) {
     return value;
 }
 
-// One loop per width, so that the compiler decodes a run of cells as a vector.
+// Cells of one width are decoded a group at a time, which the compiler
+// turns into vector loads and adds. A run's last group may decode cells past
+// the run; they land in the slack of the decoded values or are decoded again
+// by the next run.
+constexpr int kCellGroup = 4;
+
 template <int Width>
-void decodeCells(const char* __restrict at, const std::int32_t* __restrict bases, std::int32_t* __restrict out, int count) {
-    for (int k = 0; k < count; ++k) {
-        out[k] = static_cast<std::int32_t>(loadLE(at + Width * k, Width) + static_cast<std::uint32_t>(bases[k]));
+void decodeCells(const char* __restrict at, const std::int32_t* __restrict bases, std::int32_t* __restrict out,
+                 int count) {
+    for (int k = 0; k < count; k += kCellGroup) {
+        for (int j = k; j < k + kCellGroup; ++j) {
+            out[j] = static_cast<std::int32_t>(loadLE(at + Width * j, Width) + static_cast<std::uint32_t>(bases[j]));
+        }
     }
 }
 
@@ -214,8 +222,17 @@ std::string_view CompactItemTable::textView(std::uint32_t offset) const {
 // Column values computed in 32 bits wrap exactly as the 64-bit sum would
 // once cut to 32 bits; the load checked that every number column's value
 // fits, and a text offset that did not was refused too.
-void CompactItemTable::decodeRow(std::uint64_t row, std::array<std::int32_t, kColumns>& values) const {
+void CompactItemTable::decodeRow(std::uint64_t row, DecodedRow& values) const {
+    static_assert(kDecodeSlack >= kCellGroup - 1);
     const char* cells = bytes_.data() + rowsStart_ + row * rowWidth_;
+    // Groups read up to three cells past a row: into the next row, or for
+    // the last row into a padded copy, never past the file.
+    std::array<char, kMaxRowWidth + kCellGroup * 4> lastRow;
+    if (row + 1 == rowCount_) {
+        std::memcpy(lastRow.data(), cells, rowWidth_);
+        std::memset(lastRow.data() + rowWidth_, 0, kCellGroup * 4);
+        cells = lastRow.data();
+    }
     for (const ColumnRun& run : columnRuns_) {
         const char* at = cells + columns_[run.first].offset;
         const std::int32_t* bases = bases_.data() + run.first;
@@ -253,7 +270,7 @@ bool CompactItemTable::find(std::uint64_t id, ItemRow& row) const {
     }
     if (first == end || load4(index + first * kIndexEntrySize) != id) return false;
 
-    std::array<std::int32_t, kColumns> values;
+    DecodedRow values;
     decodeRow(rowOf(first), values);
     row.id = id;
     row.icon = values[0];

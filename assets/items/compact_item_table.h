@@ -58,7 +58,10 @@ private:
 
     std::uint32_t stored(std::uint64_t row, const Column& column) const;
     std::string_view textView(std::uint32_t offset) const;
-    void decodeRow(std::uint64_t row, std::array<std::int32_t, kColumns>& values) const;
+    // The 52 column values and room for a group of cells decoded past them.
+    static constexpr int kDecodeSlack = 3;
+    using DecodedRow = std::array<std::int32_t, kColumns + kDecodeSlack>;
+    void decodeRow(std::uint64_t row, DecodedRow& values) const;
     std::uint32_t idAt(std::uint64_t indexEntry) const;
     std::uint64_t rowOf(std::uint64_t indexEntry) const;
     void checkIndex() const;
@@ -73,7 +76,7 @@ private:
     std::uint64_t rowsStart_ = 0;
     std::uint64_t poolStart_ = 0;
     std::array<Column, kColumns> columns_{};
-    std::array<std::int32_t, kColumns> bases_{};
+    std::array<std::int32_t, kColumns + kDecodeSlack> bases_{};
     std::vector<ColumnRun> columnRuns_;
     IdRangeIndex idRanges_;
 };
