@@ -161,28 +161,28 @@ void CompactItemTable::checkValues() const {
     // int32 range needs its rows looked at; with the usual small bases that
     // is none of the narrow columns. They are grouped by width so that each
     // group is checked by a loop of plain loads and compares.
-    std::array<LimitedCell, kNumberColumns> byte{};
-    std::array<LimitedCell, kNumberColumns> half{};
-    std::array<LimitedCell, kNumberColumns> word{};
-    int bytes = 0;
-    int halves = 0;
-    int words = 0;
+    std::array<LimitedCell, kNumberColumns> byteCells{};
+    std::array<LimitedCell, kNumberColumns> halfCells{};
+    std::array<LimitedCell, kNumberColumns> wordCells{};
+    int byteCount = 0;
+    int halfCount = 0;
+    int wordCount = 0;
     for (int c = 0; c < kNumberColumns; ++c) {
         const Column& column = columns_[c];
         const std::int64_t room = kInt32Max - column.base;
         if (static_cast<std::int64_t>(widthMax(column.width)) <= room) continue;
         const LimitedCell cell{column.offset, static_cast<std::uint32_t>(room)};
         switch (column.width) {
-            case 1: byte[bytes++] = cell; break;
-            case 2: half[halves++] = cell; break;
-            default: word[words++] = cell; break;
+            case 1: byteCells[byteCount++] = cell; break;
+            case 2: halfCells[halfCount++] = cell; break;
+            default: wordCells[wordCount++] = cell; break;
         }
     }
-    if (bytes + halves + words == 0) return;
+    if (byteCount + halfCount + wordCount == 0) return;
     const char* row = bytes_.data() + rowsStart_;
     for (std::uint64_t r = 0; r < rowCount_; ++r, row += rowWidth_) {
-        if (anyAbove<1>(row, byte.data(), bytes) | anyAbove<2>(row, half.data(), halves) |
-            anyAbove<4>(row, word.data(), words)) {
+        if (anyAbove<1>(row, byteCells.data(), byteCount) | anyAbove<2>(row, halfCells.data(), halfCount) |
+            anyAbove<4>(row, wordCells.data(), wordCount)) {
             throw AssetError(kOverflow);
         }
     }
