@@ -102,4 +102,6 @@ void confirmLoginNotice(LoginScreen& screen) {
     });
 }
 
+bool confirmNoticeLayer(LoginScreen& screen) { return screen.noticeLayer.confirm(); }
+
 }  // namespace qv::core::login

@@ -32,5 +32,8 @@ void autoConfirmNation(ui::LoginScreen& screen, int nation, std::atomic<bool>& o
 // The login notice's confirm callback: shows the server list when the notice
 // still belongs to the screen's grant.
 void confirmLoginNotice(ui::LoginScreen& screen);
+// The notice's second callback: asks the notice's native layer to confirm;
+// true when the layer started the confirmation.
+bool confirmNoticeLayer(ui::LoginScreen& screen);
 
 }  // namespace qv::core::login

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "protocol/login/account_grant.h"
 #include "protocol/login/credentials.h"
 #include "protocol/login/login_fixtures.h"
@@ -494,6 +496,24 @@ TEST(CharacterRequestTest, ANoticeOfAnotherLoginIsNotConfirmed) {
     EXPECT_EQ(screen.loginLogLines.back(), "Login Notice confirmed");
 }
 
+TEST(CharacterRequestTest, TheNoticeLayerConfirmsOnce) {
+    testing::ManualUi ui;
+    LoginScreen screen(ui.env(), {}, fastSettings());
+    screen.stage = LoginScreen::kNotice;
+    screen.grant = grantFor();
+    screen.noticeLayer.onConfirm = [&screen] { confirmLoginNotice(screen); };
+    EXPECT_FALSE(confirmNoticeLayer(screen));  // nothing marked on the notice yet
+    screen.noticeLayer.firstEntryMarked = true;
+    screen.noticeLayer.hidden = true;
+    EXPECT_FALSE(confirmNoticeLayer(screen));
+    screen.noticeLayer.hidden = false;
+    EXPECT_TRUE(confirmNoticeLayer(screen));
+    EXPECT_FALSE(confirmNoticeLayer(screen));  // the first confirmation still runs
+    ui.settle();
+    EXPECT_EQ(screen.stage, LoginScreen::kServers);
+    EXPECT_EQ(std::count(screen.loginLogLines.begin(), screen.loginLogLines.end(), "Login Notice confirmed"), 1);
+}
+
 // --- world entry ------------------------------------------------------------
 
 std::shared_ptr<WorldSession> connectedSession(GamePeer& peer) {
@@ -589,6 +609,8 @@ TEST(WorldEntryStepTest, APlatformFailureKeepsTheCharacterScreen) {
     };
     host.startFailed = [&failedHooks] { ++failedHooks; };
     LoginScreen screen(ui.env(), host, fastSettings());
+    int entryResets = 0;
+    screen.entryView.onReset = [&entryResets] { ++entryResets; };
     screen.stage = LoginScreen::kSelection;
     auto session = connectedSession(peer);
     screen.worldSession = session;
@@ -596,6 +618,7 @@ TEST(WorldEntryStepTest, APlatformFailureKeepsTheCharacterScreen) {
     enterWorld(screen);
     ui.settle();
     EXPECT_EQ(failedHooks, 1);
+    EXPECT_EQ(entryResets, 1);
     EXPECT_EQ(screen.statusText, "GL context lost");
     EXPECT_EQ(screen.stage, LoginScreen::kSelection);
     EXPECT_EQ(screen.waitingMode, 0);
@@ -614,6 +637,8 @@ TEST(WorldEntryStepTest, SceneHoldAnswers) {
     testing::ManualUi ui;
     LoginScreen screen(ui.env(), {}, fastSettings());
     screen.messageSurface.emplace();
+    int sceneResets = 0;
+    screen.sceneViewReset = [&sceneResets] { ++sceneResets; };
     int ran = 0;
     sceneHoldAnswer(screen, screen.generation, kSelectionSceneKind, false, [&ran] { ++ran; });
     EXPECT_EQ(ran, 1);
@@ -622,6 +647,7 @@ TEST(WorldEntryStepTest, SceneHoldAnswers) {
     sceneHoldAnswer(screen, screen.generation, 1, false, [&ran] { ++ran; });
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(*screen.messageSurface, "Could not prepare the scene view. Try again.");
+    EXPECT_EQ(sceneResets, 1);
     EXPECT_THROW(sceneHoldAnswer(screen, screen.generation, 1, true, [] { throw std::runtime_error("x"); }),
                  std::runtime_error);
     EXPECT_FALSE(screen.heldStepRunning);

@@ -27,6 +27,13 @@ void markOnce(LoginScreen& screen, const std::string& stage) {
     screen.markStage(stage);
 }
 
+// The creation screen's answers belong to the creation screen and the step
+// that opened it.
+bool creationAnswerCurrent(const LoginScreen& screen, int creationCounter, int generation) {
+    return screen.aliveToken()->load() && screen.creationCounter == creationCounter &&
+           screen.generation == generation;
+}
+
 void refreshLayers(LoginScreen& screen) {
     if (screen.refreshHook) screen.refreshHook();
 }
@@ -131,6 +138,7 @@ void selectionAction(LoginScreen& screen, int action, bool enterRegistration) {
                 screen.irisStarts.push_back(entryIrisColour());
                 if (!screen.worldSession || screen.selectedSlot < 0) {
                     screen.setStatus("Select a character first.");
+                    screen.resetEntryView();
                     screen.setWaiting(0);
                     screen.selectionInput = true;
                     return;
@@ -144,6 +152,7 @@ void selectionAction(LoginScreen& screen, int action, bool enterRegistration) {
             screen.draft = ui::CharacterDraft{};
             if (screen.worldSession) screen.draft->nation = screen.worldSession->characters().nation;
             screen.creationOpen = true;
+            ++screen.creationCounter;
             screen.showCreate();
             return;
         case kBack:
@@ -177,6 +186,37 @@ void serverEnter(LoginScreen& screen, bool panelBusy, int chosenRow, int& confir
     const auto index = static_cast<std::size_t>(screen.selectedServer);
     if (index >= screen.grant->servers.size() || screen.grant->servers[index].userCount < 0) return;
     connectSelected(screen);
+}
+
+void accountFormAction(LoginScreen& screen, int index) { screen.accountAction(index); }
+
+void accountFormBack(LoginScreen& screen) { screen.showAccount(); }
+
+void accountsRelisted(LoginScreen& screen, int generation) {
+    if (!isCurrent(screen, generation) || screen.stage != LoginScreen::kAccount || screen.blocked) return;
+    screen.showAccount();
+}
+
+void creationOption(LoginScreen& screen, int value) { screen.creationScreen.option(value); }
+
+void creationSlider(LoginScreen& screen, float value) { screen.creationScreen.slider(value); }
+
+void hairColourChosen(LoginScreen& screen, int creationCounter, int generation, int colour, bool finalChoice) {
+    if (!creationAnswerCurrent(screen, creationCounter, generation) || screen.stage != LoginScreen::kCreation) return;
+    if (screen.draft) screen.draft->hairColour = colour;
+    screen.creationScreen.recolourPreview(colour);
+    if (finalChoice) screen.syncHairFields(true);
+}
+
+void hairPaletteAnswer(LoginScreen& screen, int creationCounter, int generation, bool ok) {
+    if (!creationAnswerCurrent(screen, creationCounter, generation) || screen.stage != LoginScreen::kCreation) return;
+    screen.creationScreen.hairFields(ok, false);
+}
+
+void hairFieldsChanged(LoginScreen& screen, int creationCounter, int generation) {
+    if (!creationAnswerCurrent(screen, creationCounter, generation)) return;
+    screen.updateCreationView();
+    if (screen.creationPalette) screen.creationScreen.hairFields(true, true);
 }
 
 void nationPanelReady(LoginScreen& screen, bool ok) {

@@ -23,6 +23,20 @@ void selectionAction(ui::LoginScreen& screen, int action, bool enterRegistration
 void serverSelected(ui::LoginScreen& screen, int index);
 void serverEnter(ui::LoginScreen& screen, bool panelBusy, int chosenRow, int& confirmedRow);
 
+// Account form: its saved-account action, its back button, and the saved
+// accounts listed anew, which show the form again while it is current.
+void accountFormAction(ui::LoginScreen& screen, int index);
+void accountFormBack(ui::LoginScreen& screen);
+void accountsRelisted(ui::LoginScreen& screen, int generation);
+
+// Creation screen. The hair answers carry the creation counter and the
+// generation of the screen that asked, and do nothing once either changed.
+void creationOption(ui::LoginScreen& screen, int value);
+void creationSlider(ui::LoginScreen& screen, float value);
+void hairColourChosen(ui::LoginScreen& screen, int creationCounter, int generation, int colour, bool finalChoice);
+void hairPaletteAnswer(ui::LoginScreen& screen, int creationCounter, int generation, bool ok);
+void hairFieldsChanged(ui::LoginScreen& screen, int creationCounter, int generation);
+
 // Nation panel.
 void nationPanelReady(ui::LoginScreen& screen, bool ok);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include "protocol/login/account_grant.h"
 #include "session/login/manual_ui.h"
 #include "world/session/world_session.h"
@@ -115,6 +118,8 @@ TEST(SelectionActionTest, CreateOpensOnceAndBackReturnsToTheAccountForm) {
 TEST(SelectionActionTest, EnterWithoutACharacterWaitsNoLonger) {
     testing::ManualUi ui;
     LoginScreen screen(ui.env(), {});
+    int entryResets = 0;
+    screen.entryView.onReset = [&entryResets] { ++entryResets; };
     screen.stage = LoginScreen::kSelection;
     screen.previewShown = true;
     screen.previewReady = true;
@@ -124,6 +129,7 @@ TEST(SelectionActionTest, EnterWithoutACharacterWaitsNoLonger) {
     EXPECT_EQ(screen.waitingMode, 0);
     EXPECT_TRUE(screen.selectionInput);
     EXPECT_EQ(screen.irisStarts.size(), 1u);
+    EXPECT_EQ(entryResets, 1);
 }
 
 TEST(ServerPanelTest, EnterConfirmsTheRowFirst) {
@@ -137,6 +143,137 @@ TEST(ServerPanelTest, EnterConfirmsTheRowFirst) {
     EXPECT_FALSE(screen.operation);  // no grant: nothing to connect with
     serverEnter(screen, true, 0, confirmed);
     EXPECT_EQ(confirmed, 1);
+}
+
+// Wires the creation screen and the account form of a screen to a list of
+// what reached them.
+struct ViewLog {
+    explicit ViewLog(LoginScreen& screen) {
+        auto& creation = screen.creationScreen;
+        creation.onOption = [this](int value) { add("option " + std::to_string(value)); };
+        creation.onSlider = [this](float value) {
+            std::ostringstream text;
+            text << "slider " << value;
+            add(text.str());
+        };
+        creation.onRecolourPreview = [this](int colour) { add("recolour " + std::to_string(colour)); };
+        creation.onHairFields = [this](bool palette, bool changed) {
+            add("fields " + std::to_string(palette) + std::to_string(changed));
+        };
+        creation.onSyncHairFields = [this](bool flag) { add("sync " + std::to_string(flag)); };
+        creation.onUpdateView = [this] { add("update view"); };
+        screen.accountForm.onShow = [this] { add("account form"); };
+        screen.accountForm.onAction = [this](int index) { add("account action " + std::to_string(index)); };
+    }
+    void add(std::string line) { lines.push_back(std::move(line)); }
+    std::vector<std::string> lines;
+};
+
+// A creation screen opened from the selection, as the hair answers find it.
+struct CreationCase {
+    const char* name;
+    std::function<void(LoginScreen&)> change;  // what happened before the answer
+    std::function<void(LoginScreen&, int counter, int generation)> answer;
+    std::vector<std::string> reached;
+    int draftColour;
+};
+
+TEST(CreationScreenCallbackTest, AnswersReachTheCreationScreenOfTheirRequest) {
+    const auto none = [](LoginScreen&) {};
+    const auto colour = [](bool finalChoice) {
+        return [finalChoice](LoginScreen& screen, int counter, int generation) {
+            hairColourChosen(screen, counter, generation, 5, finalChoice);
+        };
+    };
+    const auto palette = [](LoginScreen& screen, int counter, int generation) {
+        hairPaletteAnswer(screen, counter, generation, true);
+    };
+    const auto fields = [](LoginScreen& screen, int counter, int generation) {
+        hairFieldsChanged(screen, counter, generation);
+    };
+    const auto reopened = [](LoginScreen& screen) {
+        selectionAction(screen, kBack, false);
+        screen.showCharacters();
+        selectionAction(screen, kCreate, false);
+    };
+    const auto newStep = [](LoginScreen& screen) { ++screen.generation; };
+    const auto leftCreation = [](LoginScreen& screen) { screen.showCharacters(); };
+    const auto paletteShown = [](LoginScreen& screen) { screen.creationPalette = true; };
+    const auto screenGone = [](LoginScreen& screen) { screen.aliveToken()->store(false); };
+
+    const CreationCase cases[] = {
+        {"option", none, [](LoginScreen& s, int, int) { creationOption(s, 7); }, {"option 7"}, 0},
+        {"slider", none, [](LoginScreen& s, int, int) { creationSlider(s, 0.25f); }, {"slider 0.25"}, 0},
+        {"colour while choosing", none, colour(false), {"recolour 5"}, 5},
+        {"final colour", none, colour(true), {"recolour 5", "sync 1"}, 5},
+        {"colour for a closed creation", reopened, colour(true), {}, 0},
+        {"colour for an older step", newStep, colour(true), {}, 0},
+        {"colour after leaving the creation", leftCreation, colour(true), {}, 0},
+        {"colour after the screen went", screenGone, colour(true), {}, 0},
+        {"palette answer", none, palette, {"fields 10"}, 0},
+        {"palette answer after leaving", leftCreation, palette, {}, 0},
+        {"palette answer for an older step", newStep, palette, {}, 0},
+        {"fields changed", none, fields, {"update view"}, 0},
+        {"fields changed with the palette", paletteShown, fields, {"update view", "fields 11"}, 0},
+        {"fields changed after leaving", leftCreation, fields, {"update view"}, 0},
+        {"fields changed for a closed creation", reopened, fields, {}, 0},
+    };
+    for (const CreationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ManualUi ui;
+        LoginScreen screen(ui.env(), {});
+        screen.stage = LoginScreen::kSelection;
+        selectionAction(screen, kCreate, false);
+        ASSERT_EQ(screen.stage, LoginScreen::kCreation);
+        const int counter = screen.creationCounter;
+        const int generation = screen.generation;
+        ViewLog log(screen);
+        c.change(screen);
+        log.lines.clear();
+        c.answer(screen, counter, generation);
+        EXPECT_EQ(log.lines, c.reached);
+        ASSERT_TRUE(screen.draft);
+        EXPECT_EQ(screen.draft->hairColour, c.draftColour);
+    }
+}
+
+struct AccountFormCase {
+    const char* name;
+    std::function<void(LoginScreen&)> change;
+    bool shownAgain;
+};
+
+TEST(AccountFormCallbackTest, ReListedAccountsShowTheCurrentFormAgain) {
+    const AccountFormCase cases[] = {
+        {"current form", [](LoginScreen&) {}, true},
+        {"server list shown", [](LoginScreen& s) { s.showServers(); }, false},
+        {"screen blocked", [](LoginScreen& s) { s.blocked = true; }, false},
+        {"screen not active", [](LoginScreen& s) { s.active = false; }, false},
+        {"a newer step began", [](LoginScreen& s) { ++s.generation; }, false},
+    };
+    for (const AccountFormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ManualUi ui;
+        LoginScreen screen(ui.env(), {});
+        ViewLog log(screen);
+        screen.showAccount();
+        const int generation = screen.generation;
+        c.change(screen);
+        log.lines.clear();
+        accountsRelisted(screen, generation);
+        EXPECT_EQ(log.lines, c.shownAgain ? std::vector<std::string>{"account form"} : std::vector<std::string>{});
+    }
+}
+
+TEST(AccountFormCallbackTest, ActionsAndBackReachTheForm) {
+    testing::ManualUi ui;
+    LoginScreen screen(ui.env(), {});
+    ViewLog log(screen);
+    screen.showServers();
+    accountFormAction(screen, 3);
+    accountFormBack(screen);
+    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"account action 3", "account form"}));
 }
 
 }  // namespace

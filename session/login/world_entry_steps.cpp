@@ -63,6 +63,7 @@ void worldEntryCompleted(LoginScreen& screen, int generation, const std::shared_
         screen.host().startWorld(session, session->characters().account);
     } catch (...) {
         if (screen.host().startFailed) screen.host().startFailed();
+        screen.resetEntryView();
         screen.setWaiting(0);
         screen.setStatus(LoginScreen::describeFailure(std::current_exception()).first);
     }
@@ -104,6 +105,7 @@ void sceneHoldAnswer(LoginScreen& screen, int generation, int sceneKind, bool ok
     if (!ok) {
         if (!(screen.env().isPc() && sceneKind == kSelectionSceneKind)) {
             screen.sceneReady = false;
+            screen.resetSceneView();
             showFailure(screen, "Could not prepare the scene view. Try again.");
             return;
         }

@@ -7,6 +7,7 @@
 #include "protocol/wire/protocol_error.h"
 #include "session/login/login_runner.h"
 #include "ui/login/login_failures.h"
+#include "ui/login/view_hook.h"
 #include "world/session/world_session.h"
 
 namespace qv::ui {
@@ -82,7 +83,10 @@ void LoginScreen::loginLog(const std::string& line) {
 
 void LoginScreen::dismissOverlays() { takeoverNotice.reset(); }
 
-void LoginScreen::showAccount() { stage = kAccount; }
+void LoginScreen::showAccount() {
+    stage = kAccount;
+    accountForm.show();
+}
 void LoginScreen::showServers() { stage = kServers; }
 void LoginScreen::showCharacters() { stage = kSelection; }
 void LoginScreen::showCreate() { stage = kCreation; }
@@ -93,6 +97,16 @@ void LoginScreen::selectSlot(int step) {
     constexpr int kSlots = 4;
     selectedSlot = std::clamp(selectedSlot + step, 0, kSlots - 1);
 }
+
+void LoginScreen::syncHairFields(bool flag) { creationScreen.syncHairFields(flag); }
+
+void LoginScreen::accountAction(int index) { accountForm.action(index); }
+
+void LoginScreen::resetEntryView() { entryView.reset(); }
+
+void LoginScreen::resetSceneView() { callViewHook(sceneViewReset, "LoginScreen::resetSceneView"); }
+
+void LoginScreen::updateCreationView() { creationScreen.updateView(); }
 
 void LoginScreen::connectionFailed() {
     if (!loadingScreen) return;

@@ -16,6 +16,10 @@
 
 #include "core/secure/wipe.h"
 #include "protocol/login/login_settings.h"
+#include "ui/login/account_form.h"
+#include "ui/login/creation_screen.h"
+#include "ui/login/entry_view.h"
+#include "ui/login/native_layer.h"
 #include "ui/toolkit/ui_env.h"
 
 namespace qv::core {
@@ -142,6 +146,14 @@ public:
     void showNation();
     void showLoginNotice();
     void selectSlot(int step);
+    // Brings the creation screen's hair fields in line with the draft.
+    void syncHairFields(bool flag);
+    // The account form's action handler (saved accounts and buttons).
+    void accountAction(int index);
+    void resetEntryView();
+    void resetSceneView();
+    // Refreshes the creation view after a hair field change.
+    void updateCreationView();
     void connectionFailed();
     void loadingFailed();
     void launcherResult(int code);
@@ -191,6 +203,13 @@ public:
     bool rememberAccount = false;
     std::optional<CharacterDraft> draft;
 
+    // The views the flow reaches; their hooks belong to the platform's view.
+    AccountForm accountForm;
+    CreationScreen creationScreen;
+    EntryView entryView;
+    std::function<void()> sceneViewReset = [] {};
+    LoginNativeLayer noticeLayer;
+
     // The 3D login scene and the character preview, as their answers left them.
     bool sceneMode = false;        // the login runs inside the 3D scene
     int scenePhase = 0;
@@ -209,6 +228,8 @@ public:
     bool creationPreviewReady = false;
     bool creationWaiting = false;
     bool creationOpen = false;
+    int creationCounter = 0;       // grows with every creation screen opened
+    bool creationPalette = false;  // the creation layer shows the hair palette
     bool entryEnabled = false;     // the entry surface's enter button
     std::function<void()> controlsHook;
     std::vector<std::array<int, 3>> irisStarts;

@@ -1,0 +1,9 @@
+#include "ui/login/entry_view.h"
+
+#include "ui/login/view_hook.h"
+
+namespace qv::ui {
+
+void EntryView::reset() const { callViewHook(onReset, "EntryView::reset"); }
+
+}  // namespace qv::ui
