@@ -42,7 +42,7 @@ void BuiltRowCache::insert(std::uint64_t id, std::shared_ptr<const ItemRow> row)
     Slot& slot = slots_[slotOf(id)];
     slot.id = id;
     slot.row = std::move(row);
-    order_[(oldest_ + count_) % order_.size()] = id;
+    order_[ringIndex(count_)] = id;
     ++count_;
 }
 
@@ -52,17 +52,21 @@ bool BuiltRowCache::erase(std::uint64_t id) {
     removeSlot(slot);
     // Close the gap in the ring by moving the newer ids one place back.
     std::size_t at = 0;
-    while (order_[(oldest_ + at) % order_.size()] != id) ++at;
-    for (; at + 1 < count_; ++at) {
-        order_[(oldest_ + at) % order_.size()] = order_[(oldest_ + at + 1) % order_.size()];
-    }
+    while (order_[ringIndex(at)] != id) ++at;
+    for (; at + 1 < count_; ++at) order_[ringIndex(at)] = order_[ringIndex(at + 1)];
     --count_;
     return true;
 }
 
+// Without a division: this runs for every row stored into a full cache.
+std::size_t BuiltRowCache::ringIndex(std::size_t age) const {
+    const std::size_t at = oldest_ + age;
+    return at < order_.size() ? at : at - order_.size();
+}
+
 void BuiltRowCache::dropOldest() {
     removeSlot(slotOf(order_[oldest_]));
-    oldest_ = (oldest_ + 1) % order_.size();
+    oldest_ = ringIndex(1);
     --count_;
 }
 

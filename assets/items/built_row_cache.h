@@ -39,6 +39,9 @@ private:
     std::size_t slotOf(std::uint64_t id) const;  // the id's slot, or an empty one
     void removeSlot(std::size_t slot);
     void dropOldest();
+    // Position in the ring of the id stored `age` places after the oldest
+    // (age below the capacity).
+    std::size_t ringIndex(std::size_t age) const;
 
     std::vector<Slot> slots_;          // a power of two, at least twice the capacity
     std::size_t slotMask_ = 0;

@@ -8,11 +8,11 @@ namespace qv::core {
 
 // Narrows a lookup in a table of strictly ascending u32 ids to the few
 // entries of the id's range. Halving through a whole table of 100,000 items
-// costs a mispredicted branch at nearly every one of its 17 steps; with about
+// costs a mispredicted branch at nearly every one of its 17 steps; with two to
 // four ids per range a lookup is one table read and a step or two. Range r
 // holds the ids whose distance from the first id, shifted right by `shift_`,
-// is r; the shift is the smallest that gives at most a quarter as many
-// ranges as ids, so the index stays small however sparse the ids are.
+// is r; the shift is the smallest that gives at most half as many ranges as
+// ids, so the index (4 bytes a range) stays small however sparse the ids are.
 class IdRangeIndex {
 public:
     // The entries [first, end) of the table that can hold an id.
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kIdsPerRange = 4;
+    static constexpr std::uint64_t kIdsPerRange = 2;
 
     std::vector<std::uint32_t> rangeStarts_;
     std::uint64_t firstId_ = 0;
