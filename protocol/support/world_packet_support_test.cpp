@@ -4,6 +4,7 @@
 
 #include "protocol/support/latency_samples.h"
 #include "protocol/support/move_echo_tracker.h"
+#include "protocol/support/tracked_objects.h"
 #include "protocol/support/world_packet_rules.h"
 #include "protocol/wire/protocol_error.h"
 
@@ -68,6 +69,17 @@ TEST(WorldPacketSupportTest, MoveEchoWindowIsThreeSeconds) {
 
     MoveEchoTracker none;
     EXPECT_FALSE(none.matchMoveEcho(1.0f, 1.0f, 1.0f, 7, 0));
+}
+
+TEST(WorldPacketSupportTest, TrackedFlagsAreZeroForUnknownIds) {
+    TrackedObjects tracked;
+    EXPECT_EQ(tracked.trackedFlags(0xDEADBEEF), 0u);
+    tracked.track(0xDEADBEEF, 0x41);
+    tracked.track(7, 2);
+    EXPECT_EQ(tracked.trackedFlags(0xDEADBEEF), 0x41u);
+    tracked.forget(0xDEADBEEF);
+    EXPECT_EQ(tracked.trackedFlags(0xDEADBEEF), 0u);
+    EXPECT_EQ(tracked.trackedFlags(7), 2u);
 }
 
 }  // namespace

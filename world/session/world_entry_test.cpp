@@ -331,5 +331,24 @@ TEST(WorldEntryTest, GameStartFailures) {
     }
 }
 
+TEST(WorldEntryTest, SessionReconnectAndTrackedFlags) {
+    GamePeer peer(sarvelGameServer());
+    scriptLogin(peer);
+    peer.stallUntilClientCloses();
+    peer.start();
+
+    auto session = connect(peer);
+    auto context = std::make_shared<net::ReconnectContext>(GamePeer::host(), peer.port(), kAccount,
+                                                           SecretString("gizli"));
+    session->channel().attachReconnect(context);
+    EXPECT_EQ(session->sessionReconnect(), context);
+
+    EXPECT_EQ(session->trackedFlags(0x01020304), 0u);
+    session->trackedObjects().track(0x01020304, 0x80);
+    EXPECT_EQ(session->trackedFlags(0x01020304), 0x80u);
+    session->close();
+    EXPECT_EQ(peer.finish(), "");
+}
+
 }  // namespace
 }  // namespace qv::core

@@ -54,6 +54,10 @@ std::string WorldSession::rememberedLogin() const {
     return rememberedLogin_;
 }
 
+std::shared_ptr<net::ReconnectContext> WorldSession::sessionReconnect() const {
+    return channel_ ? channel_->reconnect() : nullptr;
+}
+
 void WorldSession::close() {
     if (!channel_) return;
     if (const auto& context = channel_->reconnect()) context->clear();

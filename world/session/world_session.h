@@ -10,6 +10,7 @@
 
 #include "core/snapshot/snapshot.h"
 #include "protocol/login/world_entry.h"
+#include "protocol/support/tracked_objects.h"
 
 namespace qv::core {
 
@@ -39,6 +40,14 @@ public:
     // The value the return to the character list remembers for this login.
     void setRememberedLogin(std::string value);
     std::string rememberedLogin() const;
+
+    // The reconnect data of the session's connection, or none.
+    std::shared_ptr<net::ReconnectContext> sessionReconnect() const;
+
+    // The objects the server asked the session to track; trackedFlags gives
+    // an object's flag word, 0 when it is not tracked.
+    protocol::TrackedObjects& trackedObjects() noexcept { return tracked_; }
+    std::uint32_t trackedFlags(std::uint32_t id) const { return tracked_.trackedFlags(id); }
 
     // Ends the session for good: wipes the reconnect data, closes the connection.
     void close();
@@ -73,6 +82,8 @@ private:
     std::string rememberedLogin_;
     std::array<std::uint32_t, 256> receiveCounts_{};
     std::uint32_t packetsReceived_ = 0;
+
+    protocol::TrackedObjects tracked_;
 
     mutable std::mutex snapshotMutex_;  // the published pointer
     std::shared_ptr<const Snapshot> published_;
