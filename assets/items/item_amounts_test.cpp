@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "assets/items/item_row.h"
 #include "assets/source/asset_source.h"
 #include "assets/source/layered_assets.h"
@@ -43,6 +46,50 @@ TEST(ItemAmountsTest, CopiesTheAmountOfAListedItemOnce) {
     EXPECT_TRUE(missing.amountLoaded);
     EXPECT_EQ(missing.amountValue, -1);
     EXPECT_EQ(missing.amountKind, 0);
+}
+
+// Many sparse and clustered ids, each found through the id ranges; ids
+// between and around them are not.
+TEST(ItemAmountsTest, FindsEveryIdOfALargeSparseTable) {
+    std::vector<qv::testing::ItemAmountRecord> records;
+    std::uint32_t id = 7;
+    for (std::uint32_t k = 0; k < 3000; ++k) {
+        records.push_back({id, static_cast<std::uint8_t>(k % 200), static_cast<std::uint8_t>(k % 7), 0});
+        id += k % 100 == 0 ? 1000003 : 1 + k % 5;  // runs of close ids with wide gaps between
+    }
+    records.push_back({4294967295U, 1, 1, 0});
+    const ItemAmounts amounts = loadBytes(qv::testing::itemAmountsFile(records));
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        ItemRow row;
+        row.id = records[k].id;
+        amounts.apply(row);
+        ASSERT_EQ(row.amountKind, records[k].kind) << "record " << k;
+        ItemRow after;
+        after.id = records[k].id + 1;
+        amounts.apply(after);
+        if (k + 1 < records.size() && records[k + 1].id != after.id) {
+            ASSERT_EQ(after.amountValue, -1) << "id after record " << k;
+        }
+    }
+    for (std::uint64_t outside : {std::uint64_t{0}, std::uint64_t{6}, std::uint64_t{1} << 32}) {
+        ItemRow row;
+        row.id = outside;
+        amounts.apply(row);
+        EXPECT_EQ(row.amountValue, -1) << outside;
+    }
+}
+
+// A file out of order is searched as a whole, halving as it always did: what
+// that search reaches is found, what it passes by is not.
+TEST(ItemAmountsTest, AFileOutOfOrderFindsWhatAWholeSearchReaches) {
+    const ItemAmounts amounts = loadBytes(qv::testing::itemAmountsFile({{5, 1, 1, 0}, {3, 2, 2, 0}, {9, 3, 3, 0}}));
+    const std::pair<std::uint64_t, std::int32_t> expected[] = {{3, 2}, {9, 3}, {5, -1}};
+    for (const auto& [itemId, value] : expected) {
+        ItemRow row;
+        row.id = itemId;
+        amounts.apply(row);
+        EXPECT_EQ(row.amountValue, value) << itemId;
+    }
 }
 
 TEST(ItemAmountsTest, AnEmptyFileIsAnEmptyTable) {
