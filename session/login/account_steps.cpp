@@ -9,6 +9,7 @@
 #include "session/login/login_runner.h"
 #include "session/login/world_entry_steps.h"
 #include "ui/login/login_failures.h"
+#include "ui/login/view_hook.h"
 
 namespace qv::core::login {
 namespace {
@@ -49,11 +50,9 @@ LoginScreen::Work authenticationWork(LoginScreen& screen, std::string account, S
         try {
             operation->throwIfCancelled();
             if (remember) {
-                if (host.saveAccount) host.saveAccount(account, password);
-                else reportEmptyCallback("LoginHost::saveAccount");
+                qv::ui::callViewHook(host.saveAccount, "LoginHost::saveAccount", account, password);
             } else {
-                if (host.forgetAccount) host.forgetAccount();
-                else reportEmptyCallback("LoginHost::forgetAccount");
+                qv::ui::callViewHook(host.forgetAccount, "LoginHost::forgetAccount");
             }
         } catch (...) {
             grant->wipe();
@@ -106,7 +105,7 @@ LoginScreen::Work launcherCheckWork(LoginScreen& screen, int value, bool startRe
             return outcome;
         }
         checkLoginService(settings, operation);
-        if (host.prepareGameData) host.prepareGameData(operation, makeGameDataProgress(target, poster, generation));
+        qv::ui::callViewHook(host.prepareGameData, "LoginHost::prepareGameData", operation, makeGameDataProgress(target, poster, generation));
         outcome.apply = [target, value, startRequest] { launcherReady(*target, value, startRequest); };
         return outcome;
     };
@@ -154,7 +153,7 @@ void launcherStart(LoginScreen& screen) {
         }
     } else if (screen.updateState == 1) {
         try {
-            if (screen.host().installer) screen.host().installer();
+            qv::ui::callViewHook(screen.host().installer, "LoginHost::installer");
         } catch (...) {
             showFailure(screen, "Could not open the setup. Try again with Start.");
         }
@@ -168,19 +167,16 @@ void launcherProgressBar(LoginScreen& screen) {
 }
 
 void launcherWebsite(LoginScreen& screen) {
-    if (screen.host().openWebsite) screen.host().openWebsite();
-    else reportEmptyCallback("LoginHost::openWebsite");
+    qv::ui::callViewHook(screen.host().openWebsite, "LoginHost::openWebsite");
 }
 
 void launcherAction(LoginScreen& screen, int a, int b, int c) {
-    if (screen.host().launcherAction) screen.host().launcherAction(a, b, c);
-    else reportEmptyCallback("LoginHost::launcherAction");
+    qv::ui::callViewHook(screen.host().launcherAction, "LoginHost::launcherAction", a, b, c);
 }
 
 void launcherClose(LoginScreen& screen) {
     screen.dismissOverlays();
-    if (screen.host().launcherClose) screen.host().launcherClose();
-    else reportEmptyCallback("LoginHost::launcherClose");
+    qv::ui::callViewHook(screen.host().launcherClose, "LoginHost::launcherClose");
 }
 
 }  // namespace qv::core::login

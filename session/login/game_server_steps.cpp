@@ -7,6 +7,7 @@
 #include "protocol/net/operation.h"
 #include "protocol/wire/protocol_error.h"
 #include "world/session/world_session.h"
+#include "ui/login/view_hook.h"
 
 namespace qv::core::login {
 namespace {
@@ -28,7 +29,7 @@ std::shared_ptr<WorldSession> sessionFrom(net::Characters& result, const std::st
                                           const net::LoginSettings& settings, const ui::LoginHost& host) {
     auto channel = std::move(result.channel);
     auto session = std::make_shared<WorldSession>(std::move(channel), serverName, std::move(result), settings);
-    if (host.sessionSetup) host.sessionSetup(*session);
+    qv::ui::callViewHook(host.sessionSetup, "LoginHost::sessionSetup", *session);
     return session;
 }
 

@@ -4,6 +4,7 @@
 #include "session/login/game_server_steps.h"
 #include "session/login/world_entry_steps.h"
 #include "world/session/world_session.h"
+#include "ui/login/view_hook.h"
 
 namespace qv::core::login {
 namespace {
@@ -161,7 +162,7 @@ void selectionAction(LoginScreen& screen, int action, bool enterRegistration) {
             return;
         case kExit:
             screen.dismissOverlays();
-            if (screen.host().exit) screen.host().exit();
+            qv::ui::callViewHook(screen.host().exit, "LoginHost::exit");
             return;
         case kNext:
             screen.selectSlot(1);

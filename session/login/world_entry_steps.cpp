@@ -7,6 +7,7 @@
 #include "protocol/net/operation.h"
 #include "protocol/wire/protocol_error.h"
 #include "world/session/world_session.h"
+#include "ui/login/view_hook.h"
 
 namespace qv::core::login {
 namespace {
@@ -43,7 +44,7 @@ bool enterWorld(LoginScreen& screen) {
             if (poster.alive() && host.zoneAvailable && !host.zoneAvailable(character->zone))
                 throw ProtocolError("Your character zone is not available yet: " + std::to_string(character->zone),
                                     ProtocolError::kMalformed);
-            if (host.worldSessionHook) host.worldSessionHook(session);
+            qv::ui::callViewHook(host.worldSessionHook, "LoginHost::worldSessionHook", session);
             if (poster.alive())
                 poster.post([target, generation, session] { worldEntryCompleted(*target, generation, session); });
         } catch (...) {
@@ -62,7 +63,7 @@ void worldEntryCompleted(LoginScreen& screen, int generation, const std::shared_
         if (!screen.host().startWorld) throw std::bad_function_call();
         screen.host().startWorld(session, session->characters().account);
     } catch (...) {
-        if (screen.host().startFailed) screen.host().startFailed();
+        qv::ui::callViewHook(screen.host().startFailed, "LoginHost::startFailed");
         screen.resetEntryView();
         screen.setWaiting(0);
         screen.setStatus(LoginScreen::describeFailure(std::current_exception()).first);
