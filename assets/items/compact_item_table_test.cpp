@@ -145,8 +145,8 @@ TEST(CompactItemTableTest, RowsOfMixedWidthsDecodeAsEachCellDoes) {
     for (std::uint32_t item = 0; item < 3; ++item) {
         Values values{};
         for (int c = 0; c < 50; ++c) {
-            const std::int64_t widest = std::min<std::int64_t>((std::int64_t{1} << (8 * writer.columns[c].width)) - 1,
-                                                               std::int64_t{std::numeric_limits<std::int32_t>::max()} - writer.columns[c].base);
+            const std::int64_t room = std::int64_t{std::numeric_limits<std::int32_t>::max()} - writer.columns[c].base;
+            const std::int64_t widest = std::min((std::int64_t{1} << (8 * writer.columns[c].width)) - 1, room);
             values[c] = writer.columns[c].base + (item == 0 ? 0 : (item == 1 ? widest : (c * 37) % (widest + 1)));
         }
         writer.addItem(100 + item, values, "Item " + std::to_string(item), "Detail");

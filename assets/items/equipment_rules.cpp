@@ -43,8 +43,9 @@ EquipmentRules::EquipmentRules(std::string fileBytes) {
 
 void EquipmentRules::apply(ItemRow& row) const {
     const IdRangeIndex::Entries entries = ids_.entries(row.id);
-    const std::int64_t index = findBigEndianRecord(bytes_, kHeaderSize, kRecordSize, static_cast<std::int64_t>(entries.first),
-                                                   static_cast<std::int64_t>(entries.end), row.id);
+    const std::int64_t index =
+        findBigEndianRecord(bytes_, kHeaderSize, kRecordSize, static_cast<std::int64_t>(entries.first),
+                            static_cast<std::int64_t>(entries.end), row.id);
     row.equipmentRuleFound = index >= 0;
     if (index >= 0) {
         const std::string_view record =

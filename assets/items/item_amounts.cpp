@@ -16,7 +16,9 @@ constexpr std::size_t kRecordSize = 8;
 
 ItemAmounts::ItemAmounts(std::string fileBytes) : bytes_(std::move(fileBytes)) {
     if (bytes_.size() % kRecordSize != 0) throw AssetError("ITEM amount metadata");
-    const auto idAt = [this](std::uint64_t i) { return bigEndianU32(bytes_, static_cast<std::size_t>(i) * kRecordSize); };
+    const auto idAt = [this](std::uint64_t i) {
+        return bigEndianU32(bytes_, static_cast<std::size_t>(i) * kRecordSize);
+    };
     const std::uint64_t records = count();
     bool ascending = records <= std::numeric_limits<std::uint32_t>::max();
     for (std::uint64_t i = 1; ascending && i < records; ++i) ascending = idAt(i - 1) < idAt(i);
