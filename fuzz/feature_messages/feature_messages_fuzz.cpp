@@ -11,6 +11,7 @@
 #include "protocol/feature/market_price.h"
 #include "protocol/feature/pm_target_answer.h"
 #include "protocol/feature/quest_message.h"
+#include "protocol/feature/ui_info.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 while (reader.remaining() > 0) readItemRecord(reader);
                 break;
             case 7: wrapAlternateMovement(std::vector<std::uint8_t>(data + 1, data + size)); break;
+            case 8: readUiInfoRecord(reader, true); break;
+            case 9: readUiInfoRecord(reader, false); break;
             default: break;
         }
     } catch (const ProtocolError&) {
