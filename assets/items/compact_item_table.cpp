@@ -181,7 +181,7 @@ void CompactItemTable::checkValues() const {
     if (byteCount + halfCount + wordCount == 0) return;
     const char* row = bytes_.data() + rowsStart_;
     for (std::uint64_t r = 0; r < rowCount_; ++r, row += rowWidth_) {
-        if (anyAbove<1>(row, byteCells.data(), byteCount) | anyAbove<2>(row, halfCells.data(), halfCount) |
+        if (anyAbove<1>(row, byteCells.data(), byteCount) || anyAbove<2>(row, halfCells.data(), halfCount) ||
             anyAbove<4>(row, wordCells.data(), wordCount)) {
             throw AssetError(kOverflow);
         }
