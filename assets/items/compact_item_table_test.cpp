@@ -10,6 +10,7 @@
 #include "assets/source/asset_source.h"
 #include "assets/source/layered_assets.h"
 #include "testing/fixtures/item_tables.h"
+#include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
 namespace qv::core {
@@ -28,6 +29,9 @@ Values countingValues(std::int64_t start) {
 
 // Read through a real directory source, as the catalog does.
 CompactItemTable load(const std::string& bytes) {
+    // Every table a test loads also starts the item-table fuzzer.
+    qv::testing::writeSeed("item_tables", "compact-" + std::to_string(std::hash<std::string>{}(bytes)),
+                           std::string(1, '\x00') + bytes);
     qv::testing::TempDir dir;
     dir.write("live/lumora-items.bin", bytes);
     pcshell::LayeredAssets source({dir.path().string()});

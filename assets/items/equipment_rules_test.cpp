@@ -6,6 +6,7 @@
 #include "assets/source/asset_source.h"
 #include "assets/source/layered_assets.h"
 #include "testing/fixtures/item_tables.h"
+#include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
 namespace qv::core {
@@ -14,6 +15,9 @@ namespace {
 using qv::testing::EquipmentRuleRecord;
 
 EquipmentRules loadBytes(const std::string& bytes) {
+    // Every table a test loads also starts the item-table fuzzer.
+    qv::testing::writeSeed("item_tables", "rules-" + std::to_string(std::hash<std::string>{}(bytes)),
+                           std::string(1, '\x01') + bytes);
     qv::testing::TempDir dir;
     dir.write("live/equipment-rules.bin", bytes);
     pcshell::LayeredAssets source({dir.path().string()});

@@ -9,12 +9,16 @@
 #include "assets/source/asset_source.h"
 #include "assets/source/layered_assets.h"
 #include "testing/fixtures/item_tables.h"
+#include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
 namespace qv::core {
 namespace {
 
 ItemAmounts loadBytes(const std::string& bytes) {
+    // Every table a test loads also starts the item-table fuzzer.
+    qv::testing::writeSeed("item_tables", "amounts-" + std::to_string(std::hash<std::string>{}(bytes)),
+                           std::string(1, '\x02') + bytes);
     qv::testing::TempDir dir;
     dir.write("live/item-amounts.bin", bytes);
     pcshell::LayeredAssets source({dir.path().string()});
