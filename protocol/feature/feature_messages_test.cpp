@@ -5,7 +5,7 @@
 
 #include "protocol/feature/alternate_movement.h"
 #include "protocol/feature/arena_target.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/feature/flash_text.h"
 #include "protocol/feature/friend_entry.h"
 #include "protocol/feature/market_price.h"

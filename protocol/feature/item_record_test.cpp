@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/snapshot/item.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/feature/item_context_mismatch.h"
 
 namespace qv::core {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/login/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/login/login_fixtures.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -88,7 +88,7 @@ TEST(ServerListTest, RefusesMalformedLists) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         auto reader = afterOpcode(c.bytes);
-        EXPECT_PROTOCOL_ERROR(readServerList(reader, c.openQv), c.error, 0);
+        QV_EXPECT_PROTOCOL_ERROR(readServerList(reader, c.openQv), c.error, 0);
     }
 }
 
@@ -142,7 +142,7 @@ TEST(CharacterListTest, RefusesMalformedLists) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         auto reader = afterOpcode(c.bytes);
-        EXPECT_PROTOCOL_ERROR(readCharacterSlots(reader, c.openQv), c.error, 0);
+        QV_EXPECT_PROTOCOL_ERROR(readCharacterSlots(reader, c.openQv), c.error, 0);
     }
 }
 
@@ -188,12 +188,12 @@ TEST(LoginNoticeTest, RefusesBrokenFrames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         auto reader = afterOpcode(testing::login::loginNoticeReply("T", c.body));
-        EXPECT_PROTOCOL_ERROR(readLoginNotice(reader), c.error, 0);
+        QV_EXPECT_PROTOCOL_ERROR(readLoginNotice(reader), c.error, 0);
     }
     Writer longTitle;
     longTitle.u8(0xF6).writeString16(std::string(129, 't')).writeString16("<empty>");
     auto reader = afterOpcode(longTitle.take());
-    EXPECT_PROTOCOL_ERROR(readLoginNotice(reader), "Invalid text length; the protocol may not match.", 0);
+    QV_EXPECT_PROTOCOL_ERROR(readLoginNotice(reader), "Invalid text length; the protocol may not match.", 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "protocol/login/credentials.h"
-#include "protocol/login/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/login/legacy_password.h"
 #include "protocol/login/login_fixtures.h"
 #include "protocol/net/channel.h"
@@ -175,7 +175,7 @@ TEST(AuthenticateTest, RefusedLoginsNameTheResult) {
         }
         peer.expect(c.openQv ? 0xF3 : 0xE1).reply(accountReply(c.openQv, c.result)).stallUntilClientCloses();
         peer.start();
-        EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, c.openQv, c.acceptInGame), c.text, 0);
+        QV_EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, c.openQv, c.acceptInGame), c.text, 0);
         EXPECT_EQ(peer.finish(), "");
     }
 }
@@ -195,7 +195,7 @@ TEST(AuthenticateTest, SarvelRefusesADifferentCipherKey) {
     peer.expect(0xF5).reply(fixtures::serverListReply({}, false)).expect(0xF2).reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 1});
     peer.stallUntilClientCloses();
     peer.start();
-    EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, false), "The login server asks for a different encryption key.", 0);
+    QV_EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, false), "The login server asks for a different encryption key.", 0);
     EXPECT_EQ(peer.finish(), "");
 }
 
@@ -204,14 +204,14 @@ TEST(AuthenticateTest, TransportFailuresKeepTheirCodes) {
         GamePeer peer(accountServer(true));
         peer.expect(0xF5).stallUntilClientCloses();
         peer.start();
-        EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "Read timed out", ProtocolError::kTimedOut);
+        QV_EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "Read timed out", ProtocolError::kTimedOut);
         EXPECT_EQ(peer.finish(), "");
     }
     {
         GamePeer peer(accountServer(true));
         peer.expect(0xF5).closeConnection();
         peer.start();
-        EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "The server closed the connection.",
+        QV_EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "The server closed the connection.",
                               ProtocolError::kPeerClosed);
         EXPECT_EQ(peer.finish(), "");
     }
@@ -219,14 +219,14 @@ TEST(AuthenticateTest, TransportFailuresKeepTheirCodes) {
         GamePeer peer(accountServer(true));
         peer.expect(0xF5).replyRaw({0xAA, 0x56}).stallUntilClientCloses();
         peer.start();
-        EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "QV packet header mismatch.", 0);
+        QV_EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "QV packet header mismatch.", 0);
         EXPECT_EQ(peer.finish(), "");
     }
     {
         GamePeer peer(accountServer(true));
         peer.expect(0xF5).replyTruncated(fixtures::serverListReply({server("h")}, true), 6).stallUntilClientCloses();
         peer.start();
-        EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "Read timed out", ProtocolError::kTimedOut);
+        QV_EXPECT_PROTOCOL_ERROR(runAuthenticate(peer, true), "Read timed out", ProtocolError::kTimedOut);
         EXPECT_EQ(peer.finish(), "");
     }
 }
@@ -242,10 +242,10 @@ TEST(AuthenticateTest, BadCredentialsNeverReachTheNetworkNorTheErrorText) {
         EXPECT_STREQ(e.what(), "This 1298 login supports ASCII passwords only.");
         EXPECT_EQ(std::string(e.what()).find(secret), std::string::npos);
     }
-    EXPECT_PROTOCOL_ERROR(authenticate("127.0.0.1", 1, "kaan_42", "x", operation, progress.callback(), true, false,
+    QV_EXPECT_PROTOCOL_ERROR(authenticate("127.0.0.1", 1, "kaan_42", "x", operation, progress.callback(), true, false,
                                        fastSettings()),
                           "The account must be 1–20 letters/digits and the password 1–28 characters.", 0);
-    EXPECT_PROTOCOL_ERROR(authenticate("127.0.0.1", 1, kAccount, std::string(29, 'x'), operation, progress.callback(),
+    QV_EXPECT_PROTOCOL_ERROR(authenticate("127.0.0.1", 1, kAccount, std::string(29, 'x'), operation, progress.callback(),
                                        true, false, fastSettings()),
                           "The account must be 1–20 letters/digits and the password 1–28 characters.", 0);
     EXPECT_THROW(authenticate("127.0.0.1", 1, kAccount, "x", operation, LoginProgress{}, true, false, fastSettings()),
@@ -428,7 +428,7 @@ TEST(ConnectGameTest, VersionAnswersThatDoNotFit) {
         Characters result;
         const ConfirmTakeover confirm = c.takeover ? ConfirmTakeover([](const std::string&) { return true; })
                                                    : ConfirmTakeover{};
-        EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, c.openQv, confirm), c.text, 0);
+        QV_EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, c.openQv, confirm), c.text, 0);
         EXPECT_FALSE(result.channel);
         EXPECT_EQ(peer.finish(), "");
         // Nothing of the account went out.
@@ -471,7 +471,7 @@ TEST(ConnectGameTest, TakeoverEndsAfterThreeQuestionsOrARefusal) {
         auto grant = grantFor();
         Characters result;
         int questions = 0;
-        EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false, [&](const std::string&) { return ++questions > 0; }),
+        QV_EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false, [&](const std::string&) { return ++questions > 0; }),
                               "The session confirmation changed. Log in again.", 0);
         EXPECT_EQ(questions, 3);
         EXPECT_EQ(peer.finish(), "");
@@ -483,7 +483,7 @@ TEST(ConnectGameTest, TakeoverEndsAfterThreeQuestionsOrARefusal) {
         peer.start();
         auto grant = grantFor();
         Characters result;
-        EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false, [](const std::string&) { return false; }),
+        QV_EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false, [](const std::string&) { return false; }),
                               "Login cancelled. The other device stays connected.", 0);
         EXPECT_EQ(peer.finish(), "");
     }
@@ -494,7 +494,7 @@ TEST(ConnectGameTest, TakeoverEndsAfterThreeQuestionsOrARefusal) {
         peer.start();
         auto grant = grantFor();
         Characters result;
-        EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false), "The session confirmation changed. Log in again.", 0);
+        QV_EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false), "The session confirmation changed. Log in again.", 0);
         EXPECT_EQ(peer.finish(), "");
     }
 }
@@ -518,7 +518,7 @@ TEST(ConnectGameTest, RefusedAccountLogins) {
         peer.start();
         auto grant = grantFor();
         Characters result;
-        EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, c.openQv), c.text, c.code);
+        QV_EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, c.openQv), c.text, c.code);
         EXPECT_FALSE(result.channel);
         EXPECT_EQ(peer.finish(), "");
     }
@@ -532,7 +532,7 @@ TEST(ConnectGameTest, AWipedGrantLogsNoOneIn) {
     grant->wipe();
     EXPECT_TRUE(grant->password.empty());
     Characters result;
-    EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false), "The account session closed. Log in again.", 0);
+    QV_EXPECT_PROTOCOL_ERROR(runConnect(result, peer, *grant, false), "The account session closed. Log in again.", 0);
     EXPECT_EQ(peer.finish(), "");
 }
 

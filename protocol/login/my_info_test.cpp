@@ -5,7 +5,7 @@
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/login/clan_block.h"
-#include "protocol/login/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/login/login_fixtures.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -112,7 +112,7 @@ TEST(MyInfoTest, RefusesOutOfPlaceFields) {
         "0x0E paketinde 2 ek byte var; bu alanlar henüz çözümlenmedi.");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_PROTOCOL_ERROR(parse(c.fields), c.error, 0);
+        QV_EXPECT_PROTOCOL_ERROR(parse(c.fields), c.error, 0);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(ClanBlockTest, ReadsBothForms) {
     Writer longName;
     longName.u16(1).u8(0).u16(0).u8(0).writeString8(std::string(65, 'k'));
     Reader reader(longName.take());
-    EXPECT_PROTOCOL_ERROR(readClanBlock(reader, true), "Invalid short text length.", 0);
+    QV_EXPECT_PROTOCOL_ERROR(readClanBlock(reader, true), "Invalid short text length.", 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/login/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 
@@ -31,7 +31,7 @@ TEST(TakeoverQuestionTest, RefusesChangedOrBrokenQuestions) {
         {question(1, 5, std::string(22, 'd')), "Invalid text length; the protocol may not match."},
         {question(1, 5, "PC", true), "0x01 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi."},
     };
-    for (auto& c : cases) EXPECT_PROTOCOL_ERROR(readTakeoverQuestion(c.reader), c.error, 0);
+    for (auto& c : cases) QV_EXPECT_PROTOCOL_ERROR(readTakeoverQuestion(c.reader), c.error, 0);
 }
 
 }  // namespace

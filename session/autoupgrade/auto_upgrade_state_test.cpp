@@ -8,7 +8,7 @@
 
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "session/autoupgrade/auto_upgrade_test_packets.h"
 #include "testing/support/seeds.h"

@@ -10,7 +10,7 @@
 
 #include "core/snapshot/player.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "testing/support/seeds.h"

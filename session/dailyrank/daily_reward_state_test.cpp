@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 
@@ -55,26 +55,7 @@ Bytes small(std::uint8_t kind, const std::vector<std::uint8_t>& body = {}) {
     return writer.take();
 }
 
-// Every prefix and many single-byte changes of a good packet are taken,
-// ignored or refused with a ProtocolError: never a crash, an overread or
-// another exception.
-template <typename Offer>
-void expectRobust(const Bytes& good, Offer offer) {
-    const auto check = [&](Bytes packet) {
-        try {
-            offer(std::move(packet));
-        } catch (const protocol::ProtocolError&) {
-        }
-    };
-    for (std::size_t size = 1; size < good.size(); ++size) check(Bytes(good.begin(), good.begin() + size));
-    for (std::size_t at = 1; at < good.size(); ++at) {
-        for (const std::uint8_t value : {std::uint8_t{0}, std::uint8_t{0xFF}, std::uint8_t(good[at] ^ 1)}) {
-            Bytes changed = good;
-            changed[at] = value;
-            check(changed);
-        }
-    }
-}
+using qv::testing::expectRobust;
 
 class DailyRewardStateTest : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "testing/support/seeds.h"

@@ -8,7 +8,7 @@
 
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/feature/item_context_mismatch.h"
 #include "protocol/feature/send_function.h"
 #include "protocol/wire/reader.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/snapshot/snapshot.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/feature/item_context_mismatch.h"
 #include "session/itemorigin/item_context_reply.h"
 #include "session/itemorigin/item_origin.h"

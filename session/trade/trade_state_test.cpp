@@ -8,7 +8,7 @@
 
 #include "core/snapshot/player.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/feature/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "session/itemorigin/item_origin.h"
 
 namespace qv::core {

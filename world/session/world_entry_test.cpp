@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/login/credentials.h"
-#include "protocol/login/expect_protocol_error.h"
+#include "testing/packets/packet_checks.h"
 #include "protocol/login/login_fixtures.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
@@ -145,7 +145,7 @@ TEST(WorldEntryTest, EntersTheWorldThroughEveryPhase) {
     EXPECT_TRUE(session->receiving());
     EXPECT_NE(snapshot->packetCounts.find("0E:1 "), std::string::npos);
 
-    EXPECT_PROTOCOL_ERROR(session->enterWorld(0, progress.callback()),
+    QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, progress.callback()),
                           "A character was already selected in this session; log in again.", 0);
     session->close();
     EXPECT_EQ(peer.finish(), "");
@@ -158,8 +158,8 @@ TEST(WorldEntryTest, RefusesWrongSlotsBeforeSendingAnything) {
     peer.start();
     auto session = connect(peer);
     Progress progress;
-    EXPECT_PROTOCOL_ERROR(session->enterWorld(1, progress.callback()), "Select a used character slot.", 0);
-    EXPECT_PROTOCOL_ERROR(session->enterWorld(4, progress.callback()), "Select a used character slot.", 0);
+    QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(1, progress.callback()), "Select a used character slot.", 0);
+    QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(4, progress.callback()), "Select a used character slot.", 0);
     session->close();
     EXPECT_EQ(peer.finish(), "");
     EXPECT_EQ(peer.received().size(), 3u);
@@ -181,7 +181,7 @@ TEST(WorldEntryTest, OpenQvConnectionsCannotEnter) {
                      [](const std::string&) {}, true, {}, fastSettings());
     auto channel = std::move(result.channel);
     WorldSession session(std::move(channel), "Vezezoz", std::move(result), fastSettings());
-    EXPECT_PROTOCOL_ERROR(session.enterWorld(0, [](const std::string&) {}),
+    QV_EXPECT_PROTOCOL_ERROR(session.enterWorld(0, [](const std::string&) {}),
                           "World login in this build is ready only for the 2609/Sarvel server.", 0);
     session.close();
     EXPECT_EQ(peer.finish(), "");
@@ -203,7 +203,7 @@ TEST(WorldEntryTest, ItemOriginAnswers) {
         peer.expect(0xE9).reply(c.answer).stallUntilClientCloses();
         peer.start();
         auto session = connect(peer);
-        EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, c.code);
+        QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, c.code);
         EXPECT_FALSE(session->characterSelected());
         session->close();
         EXPECT_EQ(peer.finish(), "");
@@ -225,7 +225,7 @@ TEST(WorldEntryTest, FormatRefusalsEndTheSession) {
         peer.expect(0xE9).reply({0xE9, 0xE6, c.subject, 0x00, 0x01, 0x01}).stallUntilClientCloses();
         peer.start();
         auto session = connect(peer);
-        EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, ProtocolError::kSessionEnded);
+        QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, ProtocolError::kSessionEnded);
         session->close();
         EXPECT_EQ(peer.finish(), "");
     }
@@ -240,7 +240,7 @@ TEST(WorldEntryTest, SideConfirmationLimits) {
         peer.stallUntilClientCloses();
         peer.start();
         auto session = connect(peer);
-        EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}),
+        QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}),
                               "Too many side packets instead of the item origin confirmation.", 0);
         session->close();
         EXPECT_EQ(peer.finish(), "");
@@ -253,7 +253,7 @@ TEST(WorldEntryTest, SideConfirmationLimits) {
         peer.expect(0xE9).stallUntilClientCloses();
         peer.start();
         auto session = connect(peer, settings);
-        EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), "World login timed out.",
+        QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), "World login timed out.",
                               ProtocolError::kTimedOut);
         session->close();
         EXPECT_EQ(peer.finish(), "");
@@ -286,7 +286,7 @@ TEST(WorldEntryTest, SelectionFailures) {
         peer.stallUntilClientCloses();
         peer.start();
         auto session = connect(peer);
-        EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, c.code);
+        QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, c.code);
         session->close();
         EXPECT_EQ(peer.finish(), "");
     }
@@ -324,7 +324,7 @@ TEST(WorldEntryTest, GameStartFailures) {
         peer.stallUntilClientCloses();
         peer.start();
         auto session = connect(peer);
-        EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, c.code);
+        QV_EXPECT_PROTOCOL_ERROR(session->enterWorld(0, [](const std::string&) {}), c.text, c.code);
         EXPECT_FALSE(session->gameStarted());
         session->close();
         EXPECT_EQ(peer.finish(), "");
