@@ -18,9 +18,6 @@ constexpr const char* kBadCopy = "Invalid LZF copy field.";
 constexpr const char* kBadCheck = "Compressed packet CRC/size check failed.";
 constexpr const char* kNested = "Nested compressed packets are not supported.";
 
-[[noreturn]] void fail(const char* text) {
-    throw ProtocolError(text, ProtocolError::kMalformed);
-}
 
 }  // namespace
 
@@ -34,7 +31,7 @@ std::vector<std::uint8_t> decompressWorldPacket(const std::vector<std::uint8_t>&
     const std::uint32_t check = reader.u32();
     if (compressedLength < 1 || compressedLength > kMaxLength || plainLength < 1 || plainLength > kMaxLength ||
         compressedLength != payload.size() - kHeadSize) {
-        fail(kBadSize);
+        protocol::refuse(kBadSize);
     }
 
     // Allocated once at its final size; the decoder never writes past it.
@@ -44,7 +41,7 @@ std::vector<std::uint8_t> decompressWorldPacket(const std::vector<std::uint8_t>&
         const std::uint8_t control = reader.u8();
         if (control < kLiteralLimit) {
             const std::size_t run = std::size_t{control} + 1;
-            if (reader.remaining() < run || output.size() - d < run) fail(kBadLiteral);
+            if (reader.remaining() < run || output.size() - d < run) protocol::refuse(kBadLiteral);
             for (std::size_t i = 0; i < run; ++i) output[d++] = reader.u8();
             continue;
         }
@@ -54,13 +51,13 @@ std::vector<std::uint8_t> decompressWorldPacket(const std::vector<std::uint8_t>&
         const std::int64_t source =
             static_cast<std::int64_t>(d) - static_cast<std::int64_t>((control & 31u) * 256u) - low - 1;
         const std::size_t copyLength = lengthCode + 2;
-        if (source < 0 || static_cast<std::size_t>(source) >= d || output.size() - d < copyLength) fail(kBadCopy);
+        if (source < 0 || static_cast<std::size_t>(source) >= d || output.size() - d < copyLength) protocol::refuse(kBadCopy);
         // Byte by byte: the copy may overlap the bytes it writes (runs).
         for (std::size_t i = 0; i < copyLength; ++i) output[d + i] = output[static_cast<std::size_t>(source) + i];
         d += copyLength;
     }
-    if (d != plainLength || crcRegister(0, output.data(), output.size()) != check) fail(kBadCheck);
-    if (output[0] == kCompressedWorldOpcode) fail(kNested);
+    if (d != plainLength || crcRegister(0, output.data(), output.size()) != check) protocol::refuse(kBadCheck);
+    if (output[0] == kCompressedWorldOpcode) protocol::refuse(kNested);
     return output;
 }
 

@@ -23,7 +23,6 @@ constexpr std::uint8_t kRewardReport = 3;
 constexpr std::uint8_t kMiningFlags = 23;
 constexpr std::uint32_t kExperienceReward = 900001000;
 
-[[noreturn]] void refuse(const char* text) { throw ProtocolError(text, ProtocolError::kMalformed); }
 
 std::uint8_t peek(const Reader& reader, std::uint64_t ahead) { return reader.bytes()[reader.position() + ahead]; }
 
@@ -65,12 +64,12 @@ bool formatConfirmation(int opcode, Reader& reader, const ItemContextReplyHandle
     if (reader.remaining() < 2) return false;
     const std::uint8_t which = peek(reader, 1);
     if (which == kItemContextFormat || which == kItemContextFormatAlt) {
-        if (!handlers.worldStarted) refuse("Item context reply before the world start.");
+        if (!handlers.worldStarted) protocol::refuse("Item context reply before the world start.");
         return present(handlers.itemContext, "ItemContextReplyHandlers::itemContext") &&
                handlers.itemContext(opcode, reader);
     }
     if (which == kItemOriginEnable || which == kItemOriginRows) {
-        if (!handlers.authenticated) refuse("Item origin reply before authentication.");
+        if (!handlers.authenticated) protocol::refuse("Item origin reply before authentication.");
         return present(handlers.itemOrigin, "ItemContextReplyHandlers::itemOrigin") &&
                handlers.itemOrigin(opcode, reader);
     }
@@ -93,7 +92,7 @@ bool readItemContextReply(int opcode, Reader& reader, const ItemContextReplyHand
             return formatConfirmation(opcode, reader, handlers);
         case kAutoUpgrade:
             if (!handlers.hasSnapshot || reader.remaining() < 2 || peek(reader, 1) != 0) {
-                refuse("Unexpected or incomplete Auto Upgrade reply.");
+                protocol::refuse("Unexpected or incomplete Auto Upgrade reply.");
             }
             return present(handlers.autoUpgrade, "ItemContextReplyHandlers::autoUpgrade") &&
                    handlers.autoUpgrade(opcode, reader);

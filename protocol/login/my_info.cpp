@@ -20,7 +20,6 @@ constexpr std::size_t kSerialTrailer = 7;
 constexpr std::size_t kSkippedTail = 4;
 constexpr float kPositionScale = 10.0f;
 
-[[noreturn]] void fail(const char* text) { throw ProtocolError(text, ProtocolError::kMalformed); }
 
 std::int16_t i16(Reader& reader) { return static_cast<std::int16_t>(reader.u16()); }
 bool isNegative(std::uint64_t value) { return static_cast<std::int64_t>(value) < 0; }
@@ -72,12 +71,12 @@ Snapshot readMyInfo(Reader& reader, std::int32_t zone) {
     s.clanName = s.clan.name;
 
     for (std::uint8_t marker : kStatMarkers) {
-        if (reader.u8() != marker) fail("MYINFO stat field misaligned.");
+        if (reader.u8() != marker) protocol::refuse("MYINFO stat field misaligned.");
     }
     const std::uint16_t reservedWord = reader.u16();
     const std::uint8_t reservedA = reader.u8();
     const std::uint8_t reservedB = reader.u8();
-    if (reservedWord != 0 || reservedA != 0 || reservedB != 0) fail("MYINFO reserved stat field changed.");
+    if (reservedWord != 0 || reservedA != 0 || reservedB != 0) protocol::refuse("MYINFO reserved stat field changed.");
 
     s.maxHp = i16(reader);
     s.hp = i16(reader);
@@ -100,12 +99,12 @@ Snapshot readMyInfo(Reader& reader, std::int32_t zone) {
 
     for (auto& slot : s.items) slot = readItem(reader);
     for (std::size_t i = 0; i < kItemEndPadding; ++i) {
-        if (reader.u8() != 0) fail("MYINFO item end misaligned.");
+        if (reader.u8() != 0) protocol::refuse("MYINFO item end misaligned.");
     }
 
     s.premiumPrefix = reader.u8();
     const std::uint8_t premiumCount = reader.u8();
-    if (premiumCount > kMaxPremiums) fail("Invalid premium entry count.");
+    if (premiumCount > kMaxPremiums) protocol::refuse("Invalid premium entry count.");
     s.premiums.resize(premiumCount);
     for (auto& premium : s.premiums) {
         premium.kind = reader.u8();
@@ -129,7 +128,7 @@ Snapshot readMyInfo(Reader& reader, std::int32_t zone) {
 
     if (s.name.empty() || (s.nation != 1 && s.nation != 2) || s.level <= 0 || s.maxHp < 0 || s.maxMp < 0 ||
         isNegative(s.exp) || isNegative(s.maxExp))
-        fail("Invalid MYINFO player values.");
+        protocol::refuse("Invalid MYINFO player values.");
     return s;
 }
 

@@ -28,4 +28,8 @@ struct ProtocolError : std::runtime_error {
     std::int32_t code;
 };
 
+// Refuses a malformed or unexpected body: the error every reader and handler
+// throws with its fixed text.
+[[noreturn]] inline void refuse(const char* text) { throw ProtocolError(text, ProtocolError::kMalformed); }
+
 }  // namespace qv::core::protocol

@@ -32,9 +32,6 @@ constexpr const char* kDuplicateSlot = "Duplicate anvil slot";
 constexpr const char* kIncompleteList = "Incomplete upgrade item list";
 constexpr const char* kSlotMismatch = "Upgrade slot mismatch";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 bool sameItem(const Item& a, const Item& b) {
     return a.id == b.id && a.serial == b.serial && a.tailValue == b.tailValue && a.durability == b.durability &&
@@ -63,7 +60,7 @@ ReplyHead readHead(protocol::Reader& reader, int pendingKind) {
     const int c = reader.u8();
     if (a == pendingKind && b == 0) return {a, kFailed, c != 0};
     if (b == pendingKind && c == 0) return {b, kFailed, a != 0};
-    refuse(kBadAlignment);
+    protocol::refuse(kBadAlignment);
 }
 
 }  // namespace
@@ -84,18 +81,18 @@ bool AnvilState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot
     const ReplyHead head = readHead(reader, pendingKind);
     if (reader.remaining() % kRowSize != 0 || reader.remaining() > kMaxRowBytes || head.kind != pendingKind ||
         head.result > kMaxResult) {
-        refuse(kBadReply);
+        protocol::refuse(kBadReply);
     }
     ReplyItems items;
     while (reader.remaining() > 0) {
         const std::int64_t itemId = reader.u32();
         const std::uint8_t slot = reader.u8();
         if (slot >= kEmptyRowSlot) {
-            if (itemId != 0) refuse(kBadSlot);
+            if (itemId != 0) protocol::refuse(kBadSlot);
             continue;
         }
         const std::int32_t index = static_cast<std::int32_t>(kFirstBagSlot) + slot;
-        if (slot >= kBagSlots || items.count(index) != 0) refuse(kDuplicateSlot);
+        if (slot >= kBagSlots || items.count(index) != 0) protocol::refuse(kDuplicateSlot);
         items.emplace(index, itemId);
     }
     reader.noteEnd();
@@ -112,9 +109,9 @@ bool AnvilState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot
         return true;
     }
 
-    if (requestSlots.empty() || items.size() != requestSlots.size()) refuse(kIncompleteList);
+    if (requestSlots.empty() || items.size() != requestSlots.size()) protocol::refuse(kIncompleteList);
     for (std::int32_t index : requestSlots) {
-        if (items.count(index) == 0) refuse(kSlotMismatch);
+        if (items.count(index) == 0) protocol::refuse(kSlotMismatch);
     }
     pendingKind = 0;
     requestOpen = false;

@@ -48,12 +48,9 @@ constexpr const char* kBadDuration = "BattlePass reward duration";
 constexpr const char* kBadPeerCount = "BattlePass peer count";
 constexpr const char* kBadPeerLevel = "BattlePass peer level";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 void require(bool holds, const char* text) {
-    if (!holds) refuse(text);
+    if (!holds) protocol::refuse(text);
 }
 
 // A server text whose length limit is one of the record's own rules: a
@@ -62,7 +59,7 @@ std::string readRuleText(protocol::Reader& reader, std::size_t maxLength, const 
     const std::uint64_t start = reader.position();
     const std::uint16_t length = reader.u16();
     require(length <= maxLength, failure);
-    if (length > reader.remaining()) refuse(kTruncated);
+    if (length > reader.remaining()) protocol::refuse(kTruncated);
     reader.setPosition(start);
     return ensureUtf8(reader.text(maxLength));
 }

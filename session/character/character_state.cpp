@@ -31,9 +31,6 @@ constexpr const char* kRoleUnreadable = "Invalid clan role packet; check the cur
 constexpr const char* kFriendsKept = "Invalid friend data; the previous list was kept. Try Refresh.";
 constexpr const char* kClanDataKept = "Invalid clan data; the previous list was kept. Try Refresh.";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 struct ClanNotice {
     std::string text;   // UTF-8; empty for a notice of two blocks
@@ -52,8 +49,8 @@ bool looksLikeClanNotice(const protocol::Reader& reader) {
 ClanNotice readClanNotice(protocol::Reader& reader) {
     reader.u8();
     const std::uint8_t blocks = reader.u8();
-    if (blocks != 1 && blocks != 2) refuse("Invalid clan notice block count");
-    if (reader.text(kMaxNoticeBytes) != kClanNoticeTitle) refuse("Unexpected clan notice header");
+    if (blocks != 1 && blocks != 2) protocol::refuse("Invalid clan notice block count");
+    if (reader.text(kMaxNoticeBytes) != kClanNoticeTitle) protocol::refuse("Unexpected clan notice header");
     ClanNotice notice;
     if (blocks == 1) notice.text = ensureUtf8(reader.text(kMaxNoticeBytes));
     reader.noteEnd();
@@ -135,7 +132,7 @@ bool CharacterState::acceptClanRole(protocol::Reader& reader, Snapshot& snapshot
     try {
         body.u8();
         characterId = static_cast<std::int32_t>(body.u32());
-        if (characterId < 0) refuse("Invalid fame socket ID");
+        if (characterId < 0) protocol::refuse("Invalid fame socket ID");
         role = body.u8();
         body.noteEnd();
     } catch (const protocol::ProtocolError& error) {
@@ -198,7 +195,7 @@ void CharacterState::readFriends(protocol::Reader& reader) {
         return;
     }
     const std::size_t count = body.u16();
-    if (count > kMaxFriends) refuse("Invalid friend count");
+    if (count > kMaxFriends) protocol::refuse("Invalid friend count");
     std::vector<protocol::FriendEntry> list;
     list.reserve(count);
     std::set<std::string> seen;

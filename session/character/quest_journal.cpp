@@ -32,15 +32,12 @@ constexpr const char* kWaitingTexts[] = {
     "The special quest system did not answer; the previous quests were kept.",
 };
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 bool isActive(std::int32_t state) { return state == 1 || state == 3; }
 
 std::int32_t positiveId(protocol::Reader& reader) {
     const auto id = static_cast<std::int32_t>(reader.u32());
-    if (id < 1) refuse("NEW quest row");
+    if (id < 1) protocol::refuse("NEW quest row");
     return id;
 }
 
@@ -49,10 +46,10 @@ QuestJournalRow readRow(protocol::Reader& reader) {
     row.questId = positiveId(reader);
     row.secondId = positiveId(reader);
     row.state = reader.u8();
-    if (row.state > kLastQuestState) refuse("NEW quest row");
+    if (row.state > kLastQuestState) protocol::refuse("NEW quest row");
     for (std::int32_t& counter : row.counters) {
         const std::uint32_t value = reader.u32();
-        if (value > kMaxCounter) refuse("NEW quest count");
+        if (value > kMaxCounter) protocol::refuse("NEW quest count");
         counter = static_cast<std::int32_t>(value);
     }
     return row;
@@ -60,7 +57,7 @@ QuestJournalRow readRow(protocol::Reader& reader) {
 
 std::vector<QuestJournalRow> readRows(protocol::Reader& reader) {
     const std::size_t count = reader.u16();
-    if (count > kMaxRows || reader.remaining() != count * kRowBytes) refuse("NEW quest rows");
+    if (count > kMaxRows || reader.remaining() != count * kRowBytes) protocol::refuse("NEW quest rows");
     std::vector<QuestJournalRow> rows;
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) rows.push_back(readRow(reader));
@@ -104,10 +101,10 @@ bool CharacterState::acceptJournal(protocol::Reader& reader, double serverTime) 
                 journal.resultCode = body.u8();
                 body.noteEnd();
             } else {
-                refuse("NEW quest operation");
+                protocol::refuse("NEW quest operation");
             }
         } else if (journal.version != kTableVersion || journal.operation != kQuestTable) {
-            refuse("NEW quest version");
+            protocol::refuse("NEW quest version");
         }
 
         if (journal.version == kTableVersion) {

@@ -20,26 +20,23 @@ constexpr const char* kBadRankOrder = "Clan flag rank order";
 constexpr const char* kBadEmptySlot = "Invalid empty clan flag slot";
 constexpr const char* kBadSlot = "Invalid clan flag slot";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 ClanFlagRow readRow(protocol::Reader& reader, std::int16_t position) {
     const std::uint16_t clanId = reader.u16();
     const std::string name = reader.text(kMaxNameLength);
     const auto version = static_cast<std::int16_t>(reader.u16());
     const auto rank = static_cast<std::int16_t>(reader.u16());
-    if (rank != position) refuse(kBadRankOrder);
+    if (rank != position) protocol::refuse(kBadRankOrder);
     if (clanId == kEmptySlot) {
-        if (!name.empty() || version != kEmptySlotVersion) refuse(kBadEmptySlot);
+        if (!name.empty() || version != kEmptySlotVersion) protocol::refuse(kBadEmptySlot);
         return {};
     }
-    if (clanId == 0 || name.empty()) refuse(kBadSlot);
+    if (clanId == 0 || name.empty()) protocol::refuse(kBadSlot);
     return {clanId, version < 0 ? 0 : version};
 }
 
 ClanFlagState::Rows readRows(protocol::Reader& reader) {
-    if (reader.u8() != kFlagListSubOpcode || reader.u16() != 0) refuse(kBadHeader);
+    if (reader.u8() != kFlagListSubOpcode || reader.u16() != 0) protocol::refuse(kBadHeader);
     ClanFlagState::Rows rows{};
     std::size_t next = 0;
     for (std::size_t group = 0; group < kGroups; ++group) {

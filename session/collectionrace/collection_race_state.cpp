@@ -43,9 +43,6 @@ constexpr const char* kTruncated = "Eksik protokol paketi.";
 constexpr const char* kBadGroup = "Invalid CR reward group";
 constexpr const char* kBadQueue = "Invalid CR reward queue";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 bool nextByteIs(const protocol::Reader& reader, std::uint8_t value) {
     return reader.remaining() > 0 && reader.bytes()[reader.position()] == value;
@@ -93,7 +90,7 @@ void CollectionRaceState::acceptRewardList(protocol::Reader& reader) {
         reward.rate = kFixedRewardRate;
         if (reward.count != 0) rewards.keep(reward);
     }
-    if (reader.remaining() < kRewardListPadding) refuse(kTruncated);
+    if (reader.remaining() < kRewardListPadding) protocol::refuse(kTruncated);
     reader.skip(kRewardListPadding);
 
     CollectionRace next = race;
@@ -221,8 +218,8 @@ bool CollectionRaceState::acceptRewardGroup(protocol::Reader& reader, Collection
     const std::uint8_t slotIndex = reader.u8();
     const std::uint16_t layout = reader.u16();
     const std::uint32_t count = reader.u32();
-    if (slotIndex > kLastSlotIndex || layout != kGroupLayout || count > kMaxGroupRewards) refuse(kBadGroup);
-    if (count * kGroupRewardBytes > reader.remaining()) refuse(kTruncated);
+    if (slotIndex > kLastSlotIndex || layout != kGroupLayout || count > kMaxGroupRewards) protocol::refuse(kBadGroup);
+    if (count * kGroupRewardBytes > reader.remaining()) protocol::refuse(kTruncated);
     DistinctRewards rewards;
     rewards.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -232,7 +229,7 @@ bool CollectionRaceState::acceptRewardGroup(protocol::Reader& reader, Collection
         reward.count = reader.u32();
         rewards.keep(reward);
     }
-    if (reader.u8() != kGroupTrailer) refuse(kBadQueue);
+    if (reader.u8() != kGroupTrailer) protocol::refuse(kBadQueue);
     reader.expectEnd();
 
     const std::optional<RaceSlot>& slot = next.slots[slotIndex];

@@ -41,9 +41,6 @@ constexpr const char* kErrorTexts[] = {
     "Not enough Dora.",
 };
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 bool isBagSlot(std::uint32_t slot) { return slot >= kFirstBagSlot && slot <= kLastBagSlot; }
 
@@ -81,16 +78,16 @@ CrossExchangeState::Reply readReply(protocol::Reader& reader) {
             reply.option = reader.u8();
             reply.slot = reader.u8();
             if (reply.itemId == 0 || reply.option > kLastOptionIndex || !isBagSlot(reply.slot)) {
-                refuse(kBadReceiptOwner);
+                protocol::refuse(kBadReceiptOwner);
             }
             break;
         }
         case kError:
             reply.errorCode = reader.u8();
-            if (reply.errorCode > kLastErrorCode) refuse(kBadErrorCode);
+            if (reply.errorCode > kLastErrorCode) protocol::refuse(kBadErrorCode);
             break;
         default:
-            refuse(kBadKind);
+            protocol::refuse(kBadKind);
     }
     reader.expectEnd();
     return reply;
@@ -101,14 +98,14 @@ void readQuote(protocol::Reader& reader, CrossExchangeState::Reply& reply) {
     reply.valueA = reader.u32();
     reply.valueB = reader.u32();
     reply.slot = reader.u8();
-    if (reply.valueA > 1 || !isBagSlot(reply.slot)) refuse(kBadQuoteOwner);
+    if (reply.valueA > 1 || !isBagSlot(reply.slot)) protocol::refuse(kBadQuoteOwner);
     for (std::size_t i = 0; i < CrossExchangeState::kOptions; ++i) {
         CrossOption option;
         option.itemId = reader.u32();
         option.count = reader.u32();
         option.index = reader.u8();
         if (option.itemId == 0) continue;
-        if (option.index > kLastOptionIndex || reply.options[option.index].itemId != 0) refuse(kBadOptionIndex);
+        if (option.index > kLastOptionIndex || reply.options[option.index].itemId != 0) protocol::refuse(kBadOptionIndex);
         reply.options[option.index] = option;
     }
 }

@@ -30,16 +30,13 @@ constexpr const char* kBadDefinition = "Daily Quest definition";
 constexpr const char* kProgressLimit = "Daily Quest progress limit";
 constexpr const char* kBadStatus = "Daily Quest durumu";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 // Checks a server count against the list limit and the bytes that can hold it
 // before anything is sized by it.
 std::uint16_t readCount(protocol::Reader& reader, std::uint64_t minBytesEach, const char* limitText) {
     const std::uint16_t count = reader.u16();
-    if (count > kMaxQuests) refuse(limitText);
-    if (count * minBytesEach > reader.remaining()) refuse(kTruncated);
+    if (count > kMaxQuests) protocol::refuse(limitText);
+    if (count * minBytesEach > reader.remaining()) protocol::refuse(kTruncated);
     return count;
 }
 
@@ -48,7 +45,7 @@ DailyQuest readDefinition(protocol::Reader& reader) {
     quest.id = reader.u8();
     quest.repeat = reader.u8();
     quest.type = reader.u8();
-    if (quest.repeat > kLastRepeat || quest.type > kLastType) refuse(kBadDefinition);
+    if (quest.repeat > kLastRepeat || quest.type > kLastType) protocol::refuse(kBadDefinition);
     for (std::size_t i = 0; i < DailyQuest::kTargets; ++i) {
         quest.targetId[i] = reader.u16();
         quest.required[i] = reader.u16();
@@ -117,7 +114,7 @@ void DailyQuests::acceptDefinitions(protocol::Reader& reader) {
     std::unordered_map<std::int32_t, std::size_t> index;
     for (std::uint16_t i = 0; i < count; ++i) {
         DailyQuest quest = readDefinition(reader);
-        if (!index.emplace(quest.id, list.size()).second) refuse(kBadDefinition);
+        if (!index.emplace(quest.id, list.size()).second) protocol::refuse(kBadDefinition);
         const auto known = progressById.find(quest.id);
         if (known != progressById.end()) takeProgress(quest, known->second);
         list.push_back(std::move(quest));
@@ -138,7 +135,7 @@ void DailyQuests::acceptProgress(protocol::Reader& reader, double serverTime) {
         row.status = reader.u8();
         for (std::int32_t& kills : row.progress) kills = reader.u16();
         row.nextTime = reader.u32() + serverTime;
-        if (row.status > kLastStatus || !rows.emplace(id, row).second) refuse(kBadStatus);
+        if (row.status > kLastStatus || !rows.emplace(id, row).second) protocol::refuse(kBadStatus);
     }
     reader.expectEnd();
     progressById = std::move(rows);

@@ -21,9 +21,6 @@ constexpr const char* kTruncated = "Eksik protokol paketi.";
 constexpr const char* kUnknownType = "Daily rank type is unknown";
 constexpr const char* kRowLimit = "Daily rank row limit exceeded";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 }  // namespace
 
@@ -37,14 +34,14 @@ bool DailyRankState::accept(int opcode, protocol::Reader& reader) {
     reader.u8();
     Data data;
     const std::uint8_t type = reader.u8();
-    if (type > kLastType || type == kUnusedType) refuse(kUnknownType);
+    if (type > kLastType || type == kUnusedType) protocol::refuse(kUnknownType);
     data.type = type;
     data.valueA = reader.u32();
     data.hasValueB = type != kTypeWithoutValueB;
     if (data.hasValueB) data.valueB = reader.u32();
     const std::uint16_t count = reader.u16();
-    if (count > kMaxRows) refuse(kRowLimit);
-    if (count > reader.remaining()) refuse(kTruncated);  // every row has at least its length byte
+    if (count > kMaxRows) protocol::refuse(kRowLimit);
+    if (count > reader.remaining()) protocol::refuse(kTruncated);  // every row has at least its length byte
     data.rows.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i) data.rows.push_back(ensureUtf8(reader.shortText(kMaxRowBytes)));
     reader.expectEnd();

@@ -46,9 +46,6 @@ constexpr const char* kPremiumConfirmed = "Premium reward confirmed by the serve
 constexpr const char* kRewardRefused = "The reward could not be claimed.";
 constexpr const char* kAlreadyClaimedToday = "This reward was already claimed today.";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 bool isDailyClaim(std::int32_t claim) {
     return claim >= 0 && claim < static_cast<std::int32_t>(DailyRewardState::kDailyRows);
@@ -98,7 +95,7 @@ bool DailyRewardState::accept(int opcode, protocol::Reader& reader) {
             acceptMonthResult(reader);
             break;
         default:
-            refuse(kBadKind);
+            protocol::refuse(kBadKind);
     }
     ++revision;
     return true;
@@ -110,7 +107,7 @@ void DailyRewardState::acceptCalendar(protocol::Reader& reader, bool afterClaim)
         row.itemId = reader.u32();
         row.claimed = reader.u8();
         row.day = reader.u8();
-        if (row.claimed > 1 || row.day > kLastDay) refuse(kBadRow);
+        if (row.claimed > 1 || row.day > kLastDay) protocol::refuse(kBadRow);
     }
     std::array<std::int64_t, kCumulativeRewards> cumulative{};
     for (std::int64_t& itemId : cumulative) itemId = reader.u32();
@@ -144,7 +141,7 @@ void DailyRewardState::acceptClaimFailed() {
 
 void DailyRewardState::acceptCumulativeResult(protocol::Reader& reader) {
     const std::uint8_t result = reader.u8();
-    if (result < kNotYet || result > kConfirmed) refuse(kBadResult);
+    if (result < kNotYet || result > kConfirmed) protocol::refuse(kBadResult);
     reader.expectEnd();
     if (!isCumulativeClaim(pendingClaim)) return;
     if (result != kNotYet) cumulativeClaimed[static_cast<std::size_t>(pendingClaim - kCumulativeClaimBase)] = true;
@@ -168,7 +165,7 @@ void DailyRewardState::acceptMonthCalendar(protocol::Reader& reader) {
     const std::uint8_t claimedTodayByte = reader.u8();
     if (day > kLastMonthDay || value > kMaxMonthValue || premiumByte > 1 || claimedTodayByte > 1 ||
         (premiumByte == 1 && day == 0)) {
-        refuse(kBadMonthList);
+        protocol::refuse(kBadMonthList);
     }
     reader.expectEnd();
     monthRows = rows;
@@ -182,7 +179,7 @@ void DailyRewardState::acceptMonthCalendar(protocol::Reader& reader) {
 void DailyRewardState::acceptMonthResult(protocol::Reader& reader) {
     const std::uint8_t track = reader.u8();
     const std::uint8_t result = reader.u8();
-    if ((track != kFreeTrack && track != kPremiumTrack) || result > kMonthAlreadyToday) refuse(kBadMonthResult);
+    if ((track != kFreeTrack && track != kPremiumTrack) || result > kMonthAlreadyToday) protocol::refuse(kBadMonthResult);
     reader.expectEnd();
     const std::int32_t base = track == kFreeTrack ? kFreeClaimBase : kPremiumClaimBase;
     if (!isTrackClaim(pendingClaim, base)) return;

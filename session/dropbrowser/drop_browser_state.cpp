@@ -24,7 +24,6 @@ constexpr const char* kRowError = "Drop browser row";
 constexpr const char* kIdentityError = "Drop browser identity";
 constexpr const char* kWaitAndRetry = "Biraz bekleyip tekrar ara";
 
-[[noreturn]] void refuse(const char* text) { throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed); }
 
 bool isBlank(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
@@ -46,7 +45,7 @@ struct ParsedPage {
 
 ParsedPage parse(protocol::Reader& reader) {
     ParsedPage parsed;
-    if (reader.u8() != kLayoutVersion) refuse(kVersionError);
+    if (reader.u8() != kLayoutVersion) protocol::refuse(kVersionError);
     parsed.slot = reader.u8();
     DropPage& page = parsed.page;
     page.kind = reader.u8();
@@ -59,7 +58,7 @@ ParsedPage parse(protocol::Reader& reader) {
     const std::size_t rowCount = reader.u8();
     if (parsed.slot >= DropBrowserState::kSlots || page.kind > kMaxKind || busy > 1 || page.total < page.start ||
         rowCount > DropBrowserState::kMaxRowsPerPage || rowCount > static_cast<std::size_t>(page.total - page.start)) {
-        refuse(kBoundsError);
+        protocol::refuse(kBoundsError);
     }
     parsed.busy = busy == 1;
 
@@ -74,7 +73,7 @@ ParsedPage parse(protocol::Reader& reader) {
         row.name = rowName(reader.text(DropBrowserState::kMaxNameBytes), page.kind, row.id);
         if (row.id == 0 || row.valueB > kMaxValueB || row.grade > kMaxGrade || !seen.insert(row.id).second ||
             !idFitsKind(row.id, page.kind)) {
-            refuse(kRowError);
+            protocol::refuse(kRowError);
         }
         page.rows.push_back(std::move(row));
     }
@@ -91,7 +90,7 @@ void DropBrowserState::readPage(protocol::Reader& reader) {
     const DropQuery& query = queries[parsed.slot];
     DropPage& page = parsed.page;
     if (!slot.pending || slot.queryId != page.queryId) return;
-    if (page.kind != slot.kind || page.filter != slot.filter) refuse(kIdentityError);
+    if (page.kind != slot.kind || page.filter != slot.filter) protocol::refuse(kIdentityError);
 
     if (parsed.busy) {
         slot.pending = false;
@@ -99,7 +98,7 @@ void DropBrowserState::readPage(protocol::Reader& reader) {
         slot.statusText = kWaitAndRetry;
         return;
     }
-    if (page.start != std::min(page.total, query.start)) refuse(kIdentityError);
+    if (page.start != std::min(page.total, query.start)) protocol::refuse(kIdentityError);
 
     // A new data version makes every cached page stale.
     if (!cache.empty() && cache.back().page.dataVersion != page.dataVersion) cache.clear();

@@ -16,7 +16,6 @@ constexpr const char* kInitialStateError = "Dungeon score initial state";
 constexpr const char* kNationError = "Dungeon score nation";
 constexpr const char* kOperationError = "Dungeon score operation";
 
-[[noreturn]] void refuse(const char* text) { throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed); }
 
 struct ScoreUpdate {
     std::uint8_t kind = 0;
@@ -41,18 +40,18 @@ ScoreUpdate parse(protocol::Reader& body, double serverTime) {
         update.remainingSeconds = body.u64();
         if (update.nameA.empty() || update.nameB.empty() ||
             update.remainingSeconds > DungeonScoreState::kMaxRemainingSeconds || !std::isfinite(serverTime)) {
-            refuse(kInitialStateError);
+            protocol::refuse(kInitialStateError);
         }
         break;
     case kScore:
         update.side = body.u8();
         update.score = body.u16();
-        if (update.side != 1 && update.side != 2) refuse(kNationError);
+        if (update.side != 1 && update.side != 2) protocol::refuse(kNationError);
         break;
     case kClear:
         break;
     default:
-        refuse(kOperationError);
+        protocol::refuse(kOperationError);
     }
     body.expectEnd();
     return update;

@@ -45,13 +45,10 @@ struct GalaPacket {
     bool ignored = false;
 };
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 std::uint8_t readFlag(protocol::Reader& reader, const char* failure) {
     const std::uint8_t flag = reader.u8();
-    if (flag > 1) refuse(failure);
+    if (flag > 1) protocol::refuse(failure);
     return flag;
 }
 
@@ -73,7 +70,7 @@ void readPacket(protocol::Reader& reader, GalaPacket& packet) {
             packet.result = reader.u8();
             if (packet.result == kChoiceApplied && packet.subOpcode == RuduzeravuState::kClassChoice) {
                 packet.chosenClass = reader.u8();
-                if (packet.chosenClass > kLastClass) refuse("Gala class response");
+                if (packet.chosenClass > kLastClass) protocol::refuse("Gala class response");
             } else if (packet.result == kChoiceTooSoon) {
                 packet.seconds = reader.u32();
             }
@@ -81,7 +78,7 @@ void readPacket(protocol::Reader& reader, GalaPacket& packet) {
         case kAnnounced:
             packet.prepare = readFlag(reader, "Gala prepare flag") == 1;
             packet.chosenClass = static_cast<std::int8_t>(reader.u8());
-            if (packet.chosenClass < -1 || packet.chosenClass > kLastClass) refuse("Gala join class");
+            if (packet.chosenClass < -1 || packet.chosenClass > kLastClass) protocol::refuse("Gala join class");
             packet.seconds = reader.u32();
             for (std::int32_t& score : packet.scores) score = reader.u16();
             break;
@@ -99,9 +96,9 @@ void readPacket(protocol::Reader& reader, GalaPacket& packet) {
             packet.owner = readFlag(reader, "Gala hotbar owner");
             break;
         case kClassesOnOffer:
-            if (reader.u8() != kAvailabilityVersion) refuse("Gala class availability version");
+            if (reader.u8() != kAvailabilityVersion) protocol::refuse("Gala class availability version");
             packet.mask = reader.u8();
-            if (packet.mask > kAllClassesMask) refuse("Gala class availability mask");
+            if (packet.mask > kAllClassesMask) protocol::refuse("Gala class availability mask");
             break;
         default:
             packet.ignored = true;

@@ -21,9 +21,6 @@ constexpr std::uint8_t kLastLowerSlot = 13;
 constexpr const char* kBusyText = "Biraz bekleyip yeniden incele";
 constexpr const char* kUnavailableText = "Oyuncu ayrıntıları kullanılamıyor";
 
-[[noreturn]] void fail(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 // The reply lists slots 0-13 and then 42-50, in this order.
 std::uint8_t expectedSlot(std::size_t position) {
@@ -47,7 +44,7 @@ void readFoundBody(protocol::Reader& reader, EquipmentAbility::Data& data) {
     data.appearance[4] = reader.u8();
     if (data.name.empty() || (data.appearance[0] != 1 && data.appearance[0] != 2) || data.appearance[2] == 0 ||
         data.appearance[4] == 0) {
-        fail("Equipment ability appearance");
+        protocol::refuse("Equipment ability appearance");
     }
     data.valueB = reader.u8();
     for (std::uint32_t& value : data.valuesC) value = reader.u32();
@@ -57,10 +54,10 @@ void readFoundBody(protocol::Reader& reader, EquipmentAbility::Data& data) {
     }
     for (std::uint16_t& value : data.resistances) value = reader.u16();
 
-    if (reader.u8() != kReplySlots) fail("Equipment ability slot count");
+    if (reader.u8() != kReplySlots) protocol::refuse("Equipment ability slot count");
     for (std::size_t position = 0; position < kReplySlots; ++position) {
         const std::uint8_t number = reader.u8();
-        if (number != expectedSlot(position)) fail("Equipment ability slot order");
+        if (number != expectedSlot(position)) protocol::refuse("Equipment ability slot order");
         EquipmentAbility::InspectSlot& slot = data.slots[number];
         slot.itemId = reader.u32();
         slot.durability = reader.u16();
@@ -70,12 +67,12 @@ void readFoundBody(protocol::Reader& reader, EquipmentAbility::Data& data) {
     }
 
     const std::uint8_t buffCount = reader.u8();
-    if (buffCount > EquipmentAbility::kMaxBuffs) fail("Equipment ability buff count");
+    if (buffCount > EquipmentAbility::kMaxBuffs) protocol::refuse("Equipment ability buff count");
     data.buffs.reserve(buffCount);
     for (std::uint8_t index = 0; index < buffCount; ++index) {
         const std::uint32_t buff = reader.u32();
         if (buff == 0 || std::find(data.buffs.begin(), data.buffs.end(), buff) != data.buffs.end()) {
-            fail("Equipment ability buff identity");
+            protocol::refuse("Equipment ability buff identity");
         }
         data.buffs.push_back(buff);
     }
@@ -84,11 +81,11 @@ void readFoundBody(protocol::Reader& reader, EquipmentAbility::Data& data) {
 Reply readReply(protocol::Reader& reader) {
     Reply reply;
     reader.u8();   // sub-opcode, checked by the caller
-    if (reader.u8() != kLayoutVersion) fail("Equipment ability version");
+    if (reader.u8() != kLayoutVersion) protocol::refuse("Equipment ability version");
     reply.data.playerId = reader.u32();
     reply.data.serial = reader.u32();
     reply.result = reader.u8();
-    if (reply.data.playerId == 0 || reply.result > kBusy) fail("Equipment ability identity");
+    if (reply.data.playerId == 0 || reply.result > kBusy) protocol::refuse("Equipment ability identity");
     if (reply.result == kFound) readFoundBody(reader, reply.data);
     reader.expectEnd();
     return reply;
@@ -111,7 +108,7 @@ bool EquipmentAbility::accept(int opcode, protocol::Reader& reader, double serve
     if (!answersRequest) return true;
 
     if (reply.result == kFound) {
-        if (reply.data.name != requestedName) fail("Equipment ability owner");
+        if (reply.data.name != requestedName) protocol::refuse("Equipment ability owner");
         replyDeadline = 0.0;
         ++revision;
         statusText.clear();

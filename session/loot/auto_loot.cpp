@@ -44,9 +44,6 @@ constexpr const char* kSlotOutsideContents = "The loot slot is outside the box c
 constexpr const char* kBadItemReply = "Invalid loot item reply";
 constexpr const char* kBadResult = "Invalid loot result";
 
-[[noreturn]] void refuse(const char* text) {
-    throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed);
-}
 
 std::int32_t saturatingInt(float value) {
     if (std::isnan(value)) return 0;
@@ -154,7 +151,7 @@ void AutoLoot::readContents(protocol::Reader& reader) {
     std::vector<std::int32_t> counts;
     if (result == kContentsListed) {
         const std::uint64_t rows = reader.remaining() / kContentRowSize;
-        if (reader.remaining() % kContentRowSize != 0 || (rows != 8 && rows != 12)) refuse(kBadContents);
+        if (reader.remaining() % kContentRowSize != 0 || (rows != 8 && rows != 12)) protocol::refuse(kBadContents);
         for (std::uint64_t i = 0; i < rows; ++i) {
             const std::int64_t itemId = reader.u32();
             const std::int32_t count = reader.u16();
@@ -195,7 +192,7 @@ void AutoLoot::readResult(protocol::Reader& reader, Snapshot& snapshot) {
         case kOwnItem:
         case kOwnDora:
         case kOwnItemB: readOwnLoot(subResult, reader, snapshot); return;
-        default: refuse(kBadResult);
+        default: protocol::refuse(kBadResult);
     }
 }
 
@@ -225,9 +222,9 @@ void AutoLoot::readPartyLoot(protocol::Reader& reader) {
     const std::string name = ensureUtf8(reader.text(kMaxNameBytes));
     const std::uint16_t boxSlot = reader.u16();
     reader.noteEnd();
-    if (boxSlot > kMaxPartyBoxSlot) refuse(kBadPartySlot);
+    if (boxSlot > kMaxPartyBoxSlot) protocol::refuse(kBadPartySlot);
     const auto box = findBox(boxId);
-    if (hasContents(box) && boxSlot >= box->itemIds->size()) refuse(kSlotOutsideContents);
+    if (hasContents(box) && boxSlot >= box->itemIds->size()) protocol::refuse(kSlotOutsideContents);
 
     if (hasContents(box)) (*box->itemIds)[boxSlot] = 0;
     finishIfEmptied(box);
@@ -256,7 +253,7 @@ void AutoLoot::readOwnLoot(int subResult, protocol::Reader& reader, Snapshot& sn
     const bool intoInventory = inventorySlot != kNoInventorySlot;
     if (boxSlot >= slots || (intoInventory && inventorySlot > kLastBagSlot) ||
         (subResult == kOwnDora && intoInventory) || itemId == 0 || (subResult != kOwnDora && count == 0)) {
-        refuse(kBadItemReply);
+        protocol::refuse(kBadItemReply);
     }
 
     if (intoInventory) {

@@ -32,7 +32,6 @@ constexpr std::uint64_t kIgnoredLetterTail = 5;
 constexpr const char* kInvalidCount = "Invalid letter count";
 constexpr const char* kDuplicateId = "Duplicate letter ID";
 
-[[noreturn]] void refuse(const char* text) { throw protocol::ProtocolError(text, protocol::ProtocolError::kMalformed); }
 
 std::string withCode(const char* prefix, int code) { return prefix + std::to_string(code) + ")"; }
 int signedByte(std::uint8_t value) { return static_cast<std::int8_t>(value); }
@@ -114,13 +113,13 @@ void EventMail::readFolder(protocol::Reader& reader, int kind, const ItemContext
     }
 
     const std::size_t count = reader.u8();
-    if (count > kMaxLetters) refuse(kInvalidCount);
+    if (count > kMaxLetters) protocol::refuse(kInvalidCount);
     std::vector<Letter> letters;
     letters.reserve(count);
     std::unordered_set<std::int64_t> ids;
     for (std::size_t i = 0; i < count; ++i) {
         Letter letter = readLetter(reader);
-        if (!ids.insert(letter.id).second) refuse(kDuplicateId);
+        if (!ids.insert(letter.id).second) protocol::refuse(kDuplicateId);
         if (const Letter* known = find(letter.id)) {
             letter.body = known->body;
             letter.bodyLoaded = known->bodyLoaded;
