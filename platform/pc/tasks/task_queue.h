@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace pcshell {
+
+// The UI thread's timed task queue: any thread posts a callable with a delay
+// and gets an id counting from 1; the owner thread runs the due ones, earliest
+// first, equal due times in posting order.
+//
+// Threads: `post`, `cancel` and `setWakeHook` from any thread; `runDue` on the
+// owner thread only. The queue's mutex guards only its own tables and is never
+// held while a task or the wake hook runs, so a task may post, cancel or run
+// the queue again. Callers that hold a lock of their own (the audio port) take
+// it before this one, never the other way round.
+class TaskQueue {
+public:
+    using Clock = std::function<double()>;
+
+    // `clock` gives milliseconds on one monotonic scale; `pc::nowMs` by
+    // default. The constructing thread becomes the owner thread.
+    explicit TaskQueue(Clock clock = {});
+    TaskQueue(const TaskQueue&) = delete;
+    TaskQueue& operator=(const TaskQueue&) = delete;
+
+    // Due at now + max(delayMs, 0). A post from a thread other than the owner
+    // calls the wake hook afterwards, so a loop waiting for window messages
+    // runs the task without waiting for anything else.
+    std::int32_t post(std::function<void()> task, std::int32_t delayMs);
+
+    // At most `limit` passes, each taking the earliest due entry; a cancelled
+    // entry uses up its pass without running. A task posted with no delay while
+    // this runs is due at once and runs in the same call when passes are left.
+    // An exception from a task is logged and the next pass goes on.
+    void runDue(std::int32_t limit);
+
+    // The task no longer runs; one that already started is not affected. Its
+    // due entry stays and is dropped when it comes due.
+    void cancel(std::int32_t id);
+
+    // The window layer binds its pump's wake here; empty means no wake.
+    void setWakeHook(std::function<void()> wake);
+
+    bool onOwnerThread() const;
+
+private:
+    Clock clock_;
+    mutable std::mutex mutex_;
+    std::multimap<double, std::int32_t> due_;
+    std::unordered_map<std::int32_t, std::function<void()>> tasks_;
+    std::int32_t nextId_ = 1;
+    std::thread::id owner_;
+    std::function<void()> wake_;
+};
+
+// The process's one UI task queue, built on the first call with the calling
+// thread (the main thread calls it first) as its owner.
+TaskQueue& uiThreadRegistry();
+
+}  // namespace pcshell

@@ -1,0 +1,117 @@
+#include "platform/pc/tasks/task_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "testing/support/log_capture.h"
+
+namespace pcshell {
+namespace {
+
+struct ManualClockQueue : ::testing::Test {
+    double now = 1000.0;
+    TaskQueue queue{[this] { return now; }};
+    std::string ran;
+
+    std::int32_t post(const char* mark, std::int32_t delayMs) {
+        return queue.post([this, mark] { ran += mark; }, delayMs);
+    }
+};
+
+TEST_F(ManualClockQueue, RunsDueTasksByDueTimeThenPostingOrder) {
+    EXPECT_EQ(post("c", 20), 1);
+    EXPECT_EQ(post("a", 0), 2);
+    EXPECT_EQ(post("b", -5), 3);  // a negative delay is due at once
+    EXPECT_EQ(post("d", 20), 4);
+
+    queue.runDue(256);
+    EXPECT_EQ(ran, "ab");
+    now += 19.5;
+    queue.runDue(256);
+    EXPECT_EQ(ran, "ab");
+    now += 0.5;
+    queue.runDue(256);
+    EXPECT_EQ(ran, "abcd");
+}
+
+TEST_F(ManualClockQueue, CancelledEntriesUseUpTheirPassWithoutRunning) {
+    post("a", 0);
+    const std::int32_t cancelled = post("x", 0);
+    post("b", 0);
+    post("c", 0);
+    queue.cancel(cancelled);
+    queue.cancel(cancelled);  // twice is harmless
+    queue.cancel(999);        // never posted
+
+    queue.runDue(3);  // a, the cancelled entry, b
+    EXPECT_EQ(ran, "ab");
+    queue.runDue(3);
+    EXPECT_EQ(ran, "abc");
+}
+
+TEST_F(ManualClockQueue, TaskMayPostAndCancelAndNestedPostRunsInTheSameCall) {
+    std::int32_t later = 0;
+    queue.post([&] {
+        ran += "first;";
+        queue.cancel(later);
+        queue.post([&] { ran += "nested;"; }, 0);
+    }, 0);
+    later = post("cancelled;", 0);
+
+    queue.runDue(256);
+    EXPECT_EQ(ran, "first;nested;");
+}
+
+TEST_F(ManualClockQueue, AFailingTaskIsLoggedAndTheNextOneRuns) {
+    qv::testing::LogCapture log;
+    queue.post([] { throw std::runtime_error("kırık"); }, 0);
+    queue.post([] { throw 7; }, 0);
+    queue.post(std::function<void()>{}, 0);
+    post("after", 0);
+    queue.runDue(256);
+    EXPECT_EQ(ran, "after");
+    EXPECT_EQ(log.count("UI görevi hata verdi: kırık"), 1);
+    EXPECT_EQ(log.count("UI görevi hata verdi: "), 2);
+}
+
+TEST_F(ManualClockQueue, PostsFromOtherThreadsWakeTheOwnerAndOwnPostsDoNot) {
+    std::atomic<int> wakes{0};
+    queue.setWakeHook([&] { ++wakes; });
+    post("own", 0);
+    EXPECT_EQ(wakes.load(), 0);
+    EXPECT_TRUE(queue.onOwnerThread());
+
+    bool otherIsOwner = true;
+    std::thread other([&] {
+        otherIsOwner = queue.onOwnerThread();
+        queue.post([this] { ran += "other"; }, 0);
+    });
+    other.join();
+    EXPECT_FALSE(otherIsOwner);
+    EXPECT_EQ(wakes.load(), 1);
+
+    queue.setWakeHook({});
+    std::thread quiet([&] { queue.post([] {}, 0); });
+    quiet.join();
+    EXPECT_EQ(wakes.load(), 1);
+
+    queue.runDue(256);
+    EXPECT_EQ(ran, "ownother");
+}
+
+TEST(UiThreadRegistryTest, OneQueueOwnedByTheFirstCaller) {
+    TaskQueue& queue = uiThreadRegistry();
+    EXPECT_EQ(&queue, &uiThreadRegistry());
+    EXPECT_TRUE(queue.onOwnerThread());
+    bool ran = false;
+    queue.post([&] { ran = true; }, 0);
+    queue.runDue(256);
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace pcshell
