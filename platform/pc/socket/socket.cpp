@@ -24,6 +24,8 @@ constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;  // 1 GiB per system 
 constexpr const char* kSocketClosed = "Socket closed";
 constexpr const char* kConnectTimedOut = "connect timed out";
 constexpr const char* kCancelled = "Cancelled.";
+constexpr std::int32_t kLowestPort = 1;
+constexpr std::int32_t kHighestPort = 65535;
 
 void setNonBlocking(int descriptor, bool nonBlocking) {
     const int flags = ::fcntl(descriptor, F_GETFL, 0);
@@ -93,6 +95,9 @@ void Socket::close() {
 }
 
 void Socket::connect(const std::string& host, std::int32_t port, std::int32_t timeoutMs) {
+    // getaddrinfo takes the port text modulo 65536 ("70000" is port 4464,
+    // "65536" port 0), so a port out of range would reach another service.
+    if (port < kLowestPort || port > kHighestPort) throw ProtocolError(host, ProtocolError::kUnresolved);
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* addresses = nullptr;

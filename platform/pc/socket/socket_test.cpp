@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ public:
         descriptor_ = -1;
     }
     int accept() { return ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC); }
+    bool hasPendingConnection() const {
+        pollfd entry{descriptor_, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
     int port() const { return port_; }
 
 private:
@@ -99,6 +104,18 @@ TEST(Socket, UnresolvableHostFailsWithCodeFour) {
     const ProtocolError error = failureOf([&] { socket.connect("no-such-host.invalid", 15001, 1000); });
     EXPECT_EQ(error.code, 4);
     EXPECT_STREQ(error.what(), "no-such-host.invalid");
+}
+
+TEST(Socket, PortOutsideTheTcpRangeFailsAsUnresolvedBeforeAnyConnect) {
+    // A listener on the port that "70000" would wrap to must see no attempt.
+    Listener listener;
+    for (const std::int32_t port : {0, -1, 65536, 65536 + listener.port(), 70000}) {
+        Socket socket;
+        const ProtocolError error = failureOf([&] { socket.connect("127.0.0.1", port, 1000); });
+        EXPECT_EQ(error.code, 4) << port;
+        EXPECT_STREQ(error.what(), "127.0.0.1") << port;
+    }
+    EXPECT_FALSE(listener.hasPendingConnection());
 }
 
 TEST(Socket, RefusedConnectNamesTheSystemReason) {
