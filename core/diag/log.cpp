@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -11,14 +10,14 @@ namespace {
 
 struct LogState {
     std::mutex lock;
-    std::string runLogPath;
-    std::FILE* runLog = nullptr;
-    bool runLogTried = false;
+    LogFileOpener opener = nullptr;
+    std::FILE* logFile = nullptr;
+    bool logFileTried = false;
     bool console = false;
     bool debugger = true;
 
     ~LogState() {
-        if (runLog != nullptr) std::fclose(runLog);
+        if (logFile != nullptr) std::fclose(logFile);
     }
 };
 
@@ -27,13 +26,10 @@ LogState& state() {
     return instance;
 }
 
-void openRunLogLocked(LogState& s) {
-    if (s.runLogTried || s.runLogPath.empty()) return;
-    s.runLogTried = true;
-    std::error_code ec;
-    const std::filesystem::path path(s.runLogPath);
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    s.runLog = std::fopen(s.runLogPath.c_str(), "ab");
+void openLogFileLocked(LogState& s) {
+    if (s.logFileTried || s.opener == nullptr) return;
+    s.logFileTried = true;
+    s.logFile = s.opener();
 }
 
 }  // namespace
@@ -46,10 +42,11 @@ void debugLog(std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
-    openRunLogLocked(s);
-    if (s.runLog != nullptr) {
-        std::fprintf(s.runLog, "%.*s\n", static_cast<int>(line.size()), line.data());
-        std::fflush(s.runLog);
+    openLogFileLocked(s);
+    if (s.logFile != nullptr) {
+        std::fwrite(line.data(), 1, line.size(), s.logFile);
+        std::fputc('\n', s.logFile);
+        std::fflush(s.logFile);
     }
     if (s.console) {
         std::fprintf(stdout, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -80,15 +77,15 @@ void debugLogf(const char* format, ...) {
     debugLog(std::string_view(large.data(), static_cast<std::size_t>(length)));
 }
 
-void setRunLogPath(std::string path) {
+void setLogFileOpener(LogFileOpener opener) {
     LogState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.runLog != nullptr) {
-        std::fclose(s.runLog);
-        s.runLog = nullptr;
+    if (s.logFile != nullptr) {
+        std::fclose(s.logFile);
+        s.logFile = nullptr;
     }
-    s.runLogPath = std::move(path);
-    s.runLogTried = false;
+    s.opener = opener;
+    s.logFileTried = false;
 }
 
 void setConsoleAttached(bool attached) {

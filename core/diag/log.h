@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,20 +8,26 @@
 namespace pc {
 
 // The one diagnostic line function of the process. Every line goes, whole and
-// in one order, to the debugger output (stderr here), the run log when one is
-// open and the console when one is attached.
+// in one order, to the debugger output (stderr here), the log file when one is
+// open and the console when one is attached. Callable from any thread.
 void debugLog(std::string_view line);
 
 // printf-style convenience for the upper-case event keys ("ZONE_CPU_STAGE zone=%d").
 void debugLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Set by the platform layer: the run log file (opened on the next line, its
-// folder created) and whether a console is attached.
-void setRunLogPath(std::string path);
+// The program's entry installs the opener of its log file; the next line opens
+// it, once, and every later line is appended and flushed at once. Without an
+// opener (test programs, tools) no file is ever written. A failed open only
+// leaves the file out. Installing an opener again closes the open file and
+// lets the next line open anew.
+using LogFileOpener = std::FILE* (*)();
+void setLogFileOpener(LogFileOpener opener);
+
+// Set once a console is attached: every line then also goes to standard output.
 void setConsoleAttached(bool attached);
 
-// The shell turns this off in the programs once the run log is open; tests
-// keep it on so that failures show their diagnostics.
+// Tools and benchmarks turn this off; tests keep it on so that failures show
+// their diagnostics.
 void setDebuggerOutput(bool enabled);
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,11 +11,21 @@
 
 namespace {
 
-TEST(DebugLog, RunLogGetsWholeLinesFromManyThreads) {
+// The opener is a plain function, so the file it opens is named here.
+std::string openerPath;
+int openerCalls = 0;
+
+std::FILE* openTestLog() {
+    ++openerCalls;
+    return openerPath.empty() ? nullptr : std::fopen(openerPath.c_str(), "w");
+}
+
+TEST(DebugLog, LogFileOpensOnceAndGetsWholeLinesFromManyThreads) {
     qv::testing::TempDir dir;
-    const auto path = dir / "crashes/runtime-1.log";
+    openerPath = (dir / "pc-shell.log").string();
+    openerCalls = 0;
     pc::setDebuggerOutput(false);
-    pc::setRunLogPath(path.string());
+    pc::setLogFileOpener(&openTestLog);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -22,10 +33,11 @@ TEST(DebugLog, RunLogGetsWholeLinesFromManyThreads) {
         });
     }
     for (auto& thread : threads) thread.join();
-    pc::setRunLogPath({});
+    pc::setLogFileOpener(nullptr);
     pc::setDebuggerOutput(true);
 
-    const std::string text = dir.read("crashes/runtime-1.log");
+    EXPECT_EQ(openerCalls, 1);
+    const std::string text = dir.read("pc-shell.log");
     std::size_t lines = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
@@ -37,6 +49,20 @@ TEST(DebugLog, RunLogGetsWholeLinesFromManyThreads) {
         start = end + 1;
     }
     EXPECT_EQ(lines, 400u);
+}
+
+TEST(DebugLog, AFailedOpenIsTriedOnceAndNoOpenerWritesNoFile) {
+    openerPath.clear();
+    openerCalls = 0;
+    pc::setDebuggerOutput(false);
+    pc::debugLog("before any opener");
+    EXPECT_EQ(openerCalls, 0);
+    pc::setLogFileOpener(&openTestLog);
+    pc::debugLog("first");
+    pc::debugLog("second");
+    pc::setLogFileOpener(nullptr);
+    pc::setDebuggerOutput(true);
+    EXPECT_EQ(openerCalls, 1);
 }
 
 // The process-wide counter makes the limit observable only once per process,
