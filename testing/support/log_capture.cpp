@@ -2,16 +2,30 @@
 
 #include "core/diag/log.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace qv::testing {
+namespace {
+
+// The log file opener is a plain function; one capture lives at a time.
+std::string& capturePath() {
+    static std::string path;
+    return path;
+}
+
+std::FILE* openCapture() { return std::fopen(capturePath().c_str(), "w"); }
+
+}  // namespace
 
 LogCapture::LogCapture() {
-    pc::setRunLogPath((dir_ / "run.log").string());
+    capturePath() = (dir_ / "run.log").string();
+    pc::setLogFileOpener(&openCapture);
 }
 
 LogCapture::~LogCapture() {
-    pc::setRunLogPath({});
+    pc::setLogFileOpener(nullptr);
+    capturePath().clear();
 }
 
 std::vector<std::string> LogCapture::lines() const {
