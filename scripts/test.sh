@@ -14,6 +14,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 jobs=$(nproc)
 fuzz_seconds=${QV_FUZZ_SECONDS:-15}
 
@@ -27,7 +28,9 @@ t_build=$(date +%s)
 
 section "unit tests"
 rm -rf build/asan/seeds
-ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
+# Window and GL tests need an X display; every test gets the same one as in CI.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 t_tests=$(date +%s)
 
 section "fuzz targets (${fuzz_seconds}s each)"
