@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace m3 {
+
+// Every file of the 3D engine arrives through one of these: a relative asset
+// path in, the whole file out. A missing, removed or unreadable file is an
+// exception, never an empty or partial result. Copies share nothing mutable,
+// and one loader may be called from several threads at once.
+using AssetLoader = std::function<std::vector<std::uint8_t>(const std::string& path)>;
+
+}  // namespace m3

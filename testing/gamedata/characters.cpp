@@ -1,0 +1,50 @@
+#include "testing/gamedata/characters.h"
+
+#include "core/crypto/fnv1a.h"
+#include "testing/gamedata/seeded_random.h"
+
+namespace qv::testing {
+
+std::string writePlug(const PlugSpec& plug) {
+    ByteWriter out;
+    out.string(plug.name).u32(plug.unchecked).i32(plug.joint).floats(plug.offset).floats(plug.rotation);
+    out.floats({plug.scaleX, plug.scaleY, plug.scaleZ}).append(plug.skipped92);
+    out.string(plug.meshPath).string(plug.texturePath);
+    if (plug.metadataCount) {
+        out.count(*plug.metadataCount);
+        if (*plug.metadataCount > 0) out.append(plug.metadataBytes);
+    }
+    if (plug.hullFlag) out.u32(*plug.hullFlag).append(plug.hullMesh);
+    return out.append(plug.tail).take();
+}
+
+std::vector<PlaceholderPlug> placeholderPlugs() {
+    struct Shape {
+        const char* path;
+        const char* name;
+        std::size_t size;
+    };
+    const Shape shapes[] = {
+        {"item/untitled.m3cplug", "untitled", 256},
+        {"item/dummy.m3cplug", "dummy", 992},
+        {"item/dummy2.m3cplug", "dummy2", 992},
+    };
+    std::vector<PlaceholderPlug> plugs;
+    for (const Shape& shape : shapes) {
+        const std::string path = shape.path;
+        SeededRandom random(
+            core::fnv1a32(reinterpret_cast<const std::uint8_t*>(path.data()), path.size()));
+        PlugSpec plug;
+        plug.name = shape.name;
+        plug.unchecked = random.next();
+        plug.skipped92 = random.bytes(92);
+        plug.metadataCount = 0;
+        plug.hullFlag = 0;
+        const std::size_t head = writePlug(plug).size();
+        plug.tail = random.bytes(shape.size - head);
+        plugs.push_back({path, writePlug(plug)});
+    }
+    return plugs;
+}
+
+}  // namespace qv::testing

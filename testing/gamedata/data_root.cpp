@@ -1,0 +1,59 @@
+#include "testing/gamedata/data_root.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "assets/source/asset_source.h"
+#include "testing/fixtures/pack_writer.h"
+#include "testing/gamedata/characters.h"
+#include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/text_catalogs.h"
+#include "render/formats/asset_keys.h"
+
+namespace qv::testing {
+namespace {
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void put(DataFiles& files, const std::string& path, std::string bytes) {
+    if (!core::isValidDataPath(path)) throw std::invalid_argument("not a data path: " + path);
+    files[path] = std::move(bytes);
+}
+
+}  // namespace
+
+DataFiles worldFiles(const MiniWorld& world) {
+    DataFiles files;
+    for (const auto& [path, bytes] : world.tables) put(files, path, bytes);
+    AssetKeysFile keys;
+    keys.textureKey = world.textureKey;
+    keys.tileLayerKey = world.tileLayerKey;
+    put(files, m3::kAssetKeysPath, writeAssetKeysFile(keys));
+    for (PlaceholderPlug& plug : placeholderPlugs()) put(files, plug.path, std::move(plug.bytes));
+    put(files, "character.txt", world.previewCharacter);
+    put(files, "camera.cfg", writeCameraConfig(world.camera));
+    return files;
+}
+
+std::filesystem::path dataFolderOf(const std::filesystem::path& root) { return root / "pc" / "build" / "assets-gen"; }
+
+std::filesystem::path packFileOf(const std::filesystem::path& root) { return root / "data" / "lumora-world.pak"; }
+
+void writeDataFolder(const std::filesystem::path& root, const DataFiles& files) {
+    const std::filesystem::path folder = dataFolderOf(root);
+    std::filesystem::remove_all(folder);
+    for (const auto& [path, bytes] : files) writeFile(folder / path, bytes);
+}
+
+void writeDataPack(const std::filesystem::path& root, const DataFiles& files, const core::PackSettings& settings) {
+    PackWriter pack(2, settings);
+    for (const auto& [path, bytes] : files) pack.addSmallest(path, bytes);
+    pack.writeTo(packFileOf(root));
+}
+
+}  // namespace qv::testing

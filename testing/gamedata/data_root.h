@@ -1,0 +1,31 @@
+#pragma once
+
+// The world as a data root: every file by its data path, written as the
+// development build's data folder (root + "/pc/build/assets-gen") and, on
+// request, as one version-2 pack under root + "/data" that the packaged
+// build's pack source serves.
+
+#include <filesystem>
+
+#include "assets/pack/pack_settings.h"
+#include "testing/fixtures/catalog_files.h"
+
+namespace qv::testing {
+
+struct MiniWorld;
+
+// Every file of the world by data path. Throws std::invalid_argument for a
+// path outside the data-path rule.
+DataFiles worldFiles(const MiniWorld& world);
+
+std::filesystem::path dataFolderOf(const std::filesystem::path& root);
+std::filesystem::path packFileOf(const std::filesystem::path& root);
+
+// Replaces the data folder under `root` with exactly `files`.
+void writeDataFolder(const std::filesystem::path& root, const DataFiles& files);
+// Replaces the pack under `root` with one holding exactly `files`, each
+// entry compressed where that makes it smaller.
+void writeDataPack(const std::filesystem::path& root, const DataFiles& files,
+                   const core::PackSettings& settings = {});
+
+}  // namespace qv::testing
