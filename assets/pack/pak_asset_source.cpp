@@ -88,7 +88,7 @@ bool PakAssetSource::tryRead(const std::string& path, std::string& out) const {
 
 std::string PakAssetSource::read(const std::string& path) const {
     std::string content;
-    if (!tryRead(path, content)) throw AssetError("Asset bulunamadı: " + path);
+    if (!tryRead(path, content)) throw MissingAssetError("Asset bulunamadı: " + path, path);
     return content;
 }
 

@@ -32,7 +32,8 @@ public:
     PakAssetSource(const std::string& dataFolder, const PackSettings& settings, std::string prefix);
     ~PakAssetSource() override;
 
-    // Throws AssetError "Asset bulunamadı: " + path when no pack holds the path.
+    // Throws MissingAssetError "Asset bulunamadı: " + path when no pack holds
+    // the path.
     std::string read(const std::string& path) const override;
     // False (and `out` untouched) when no pack holds the path; throws
     // AssetError when the entry exists but is damaged.

@@ -71,6 +71,7 @@ TEST_F(PakAssetSourceTest, ServesEveryPackOfTheFolderAndNothingElse) {
     EXPECT_EQ(source.read("live/ui/icons/sword.png"), "sword");
     EXPECT_EQ(source.read("live/sounds/hit.ogg"), "hit");
     EXPECT_EQ(readError(source, "live/stray.txt"), "Asset bulunamadı: live/stray.txt");
+    EXPECT_THROW(source.read("live/stray.txt"), MissingAssetError);
 
     std::string out = "untouched";
     EXPECT_FALSE(source.tryRead("live/none.bin", out));

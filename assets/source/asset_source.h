@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qv::core {
 
@@ -12,6 +13,15 @@ namespace qv::core {
 struct AssetError : std::runtime_error {
     explicit AssetError(const std::string& message) : std::runtime_error(message) {}
     explicit AssetError(const char* message) : std::runtime_error(message) {}
+};
+
+// A file that is not there: no source has it, or a patch removed it. The
+// text is the source's own; the path lets a caller with an optional file
+// test the type and the path instead of the wording.
+struct MissingAssetError : AssetError {
+    MissingAssetError(const std::string& message, std::string missingPath)
+        : AssetError(message), path(std::move(missingPath)) {}
+    std::string path;
 };
 
 // Every game data file is read through this by a slash-separated relative

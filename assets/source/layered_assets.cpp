@@ -17,7 +17,7 @@ std::string LayeredAssets::read(const std::string& path) const {
     for (const std::string& root : roots_) {
         if (qv::core::readLayerFile(root + "/" + path, path, bytes)) return bytes;
     }
-    throw qv::core::AssetError(kNotFound + path);
+    throw qv::core::MissingAssetError(kNotFound + path, path);
 }
 
 }  // namespace pcshell

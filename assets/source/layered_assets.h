@@ -14,7 +14,7 @@ public:
     explicit LayeredAssets(std::vector<std::string> roots);
 
     // "Geçersiz veri yolu." for a path outside the data-path rule,
-    // "Asset bulunamadı: " + path when no root has the file.
+    // MissingAssetError "Asset bulunamadı: " + path when no root has the file.
     std::string read(const std::string& path) const override;
 
     const std::vector<std::string>& roots() const { return roots_; }

@@ -53,6 +53,12 @@ TEST_F(LayeredAssetsTest, FoldersAndFifosAreNotFiles) {
 TEST_F(LayeredAssetsTest, MissingFilesAndEmptyRootList) {
     EXPECT_EQ(errorOf([&] { LayeredAssets({first}).read("live/none"); }), "Asset bulunamadı: live/none");
     EXPECT_EQ(errorOf([&] { LayeredAssets({}).read("live/none"); }), "Asset bulunamadı: live/none");
+    // Callers with an optional file test the type and the path.
+    try {
+        LayeredAssets({first}).read("live/none");
+    } catch (const qv::core::MissingAssetError& e) {
+        EXPECT_EQ(e.path, "live/none");
+    }
 }
 
 TEST_F(LayeredAssetsTest, PathsOutsideTheRuleNeverReachTheDisk) {
