@@ -65,6 +65,11 @@ public:
     void seal();
 
     bool sealed() const { return pages_ != nullptr; }
+    // Sealed rows first: once sealed, the table reads its pages; before, its
+    // staged rows. The index is the caller's to check against size().
+    std::size_t size() const { return pages_ ? static_cast<std::size_t>(pages_->count) : staging_.size(); }
+    bool empty() const { return size() == 0; }
+    const T& operator[](std::size_t index) const { return pages_ ? (*pages_)[index] : staging_[index]; }
     const std::shared_ptr<const Pages>& pages() const { return pages_; }
     const std::vector<T>& staging() const { return staging_; }
 

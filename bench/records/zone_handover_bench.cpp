@@ -1,0 +1,107 @@
+// Handing a zone over from the zone worker to the frame: moving a ZoneScene,
+// and an Engine::ZoneSnapshot around it, filled with about 100 MB of
+// vertices, pixels and object records, against copying the same record. A
+// move must cost a tiny fraction of the copy; a deep copy hidden in one
+// hand-written move shows up as a ratio near 1.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "render/records/engine.h"
+
+namespace {
+
+using qv::render::Engine;
+using qv::render::ZoneScene;
+
+void fill(ZoneScene& scene) {
+    qv::render::TerrainData& terrain = scene.terrain;
+    terrain.size = 513;
+    terrain.heights.assign(513 * 513, 1.0f);
+    terrain.vertices.resize(513 * 513);                 // about 8 MB
+    terrain.indices.assign(512 * 512 * 6, 7);           // about 6 MB
+    terrain.colorPixels.assign(4096u * 4096u * 4, 3);   // 64 MB
+    terrain.atlasPixels.assign(2048u * 2048u * 4, 5);   // 16 MB
+    for (int i = 0; i < 16; ++i) {
+        qv::render::TextureImage image;
+        image.width = image.height = 128;
+        image.pixels.assign(128 * 128 * 4, static_cast<std::uint8_t>(i));
+        scene.objects.images.push_back(std::move(image));
+    }
+    scene.objects.objects.resize(20000);
+    scene.collision.cells.resize(50000);
+    scene.environment.rivers.assign(1000, 1);
+}
+
+
+template <typename Record>
+void handOver(benchmark::State& state, bool move) {
+    Record source;
+    if constexpr (std::is_same_v<Record, ZoneScene>) {
+        fill(source);
+    } else {
+        fill(source.scene);
+        source.geometry.pageSet.pages[1] = 2;
+    }
+    for (auto _ : state) {
+        if (move) {
+            Record taken(std::move(source));
+            benchmark::DoNotOptimize(taken);
+            state.PauseTiming();
+            source = std::move(taken);  // back for the next round
+            state.ResumeTiming();
+        } else {
+            Record copy(source);
+            benchmark::DoNotOptimize(copy);
+            state.PauseTiming();
+            { Record drop(std::move(copy)); }
+            state.ResumeTiming();
+        }
+    }
+}
+
+void ZoneSceneMove(benchmark::State& state) { handOver<ZoneScene>(state, true); }
+void ZoneSceneCopy(benchmark::State& state) { handOver<ZoneScene>(state, false); }
+void ZoneSnapshotMove(benchmark::State& state) { handOver<Engine::ZoneSnapshot>(state, true); }
+void ZoneSnapshotCopy(benchmark::State& state) { handOver<Engine::ZoneSnapshot>(state, false); }
+
+BENCHMARK(ZoneSceneMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoneSceneCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoneSnapshotMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoneSnapshotCopy)->Unit(benchmark::kMicrosecond);
+
+// Prints move / copy for each record after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* record : {"ZoneScene", "ZoneSnapshot"}) {
+            const double move = times_[std::string(record) + "Move"];
+            const double copy = times_[std::string(record) + "Copy"];
+            if (copy > 0.0) std::printf("%s move / copy = %.6f (goal <= 0.01)\n", record, move / copy);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
