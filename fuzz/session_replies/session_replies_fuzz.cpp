@@ -5,6 +5,7 @@
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/item_context_replies.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/hub/session_ui_state.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Snapshot snapshot;
     snapshot.items[20] = std::make_shared<Item>();
     const std::uint8_t setup = data[0];
-    hub.bank.bankOpcode = setup & 1 ? BankState::kVipBank : (setup & 2 ? BankState::kRemoteBank : BankState::kWarehouse);
+    hub.bank.bankOpcode = setup & 1 ? protocol::op::kVipBank : (setup & 2 ? protocol::op::kRemoteBank : protocol::op::kWarehouse);
     hub.bank.pendingOp = setup >> 4;
     hub.bank.keyIndex = 20;
     hub.autoUpgrade.awaitingReply = (setup & 4) != 0;

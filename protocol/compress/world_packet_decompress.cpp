@@ -1,6 +1,7 @@
 #include "protocol/compress/world_packet_decompress.h"
 
 #include "protocol/cipher/crc_register.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -18,11 +19,10 @@ constexpr const char* kBadCopy = "Invalid LZF copy field.";
 constexpr const char* kBadCheck = "Compressed packet CRC/size check failed.";
 constexpr const char* kNested = "Nested compressed packets are not supported.";
 
-
 }  // namespace
 
 std::vector<std::uint8_t> decompressWorldPacket(const std::vector<std::uint8_t>& payload) {
-    if (payload.empty() || payload[0] != kCompressedWorldOpcode) return payload;
+    if (payload.empty() || payload[0] != op::kCompressed) return payload;
 
     Reader reader{std::vector<std::uint8_t>(payload)};
     reader.skip(1);
@@ -57,7 +57,7 @@ std::vector<std::uint8_t> decompressWorldPacket(const std::vector<std::uint8_t>&
         d += copyLength;
     }
     if (d != plainLength || crcRegister(0, output.data(), output.size()) != check) protocol::refuse(kBadCheck);
-    if (output[0] == kCompressedWorldOpcode) protocol::refuse(kNested);
+    if (output[0] == op::kCompressed) protocol::refuse(kNested);
     return output;
 }
 

@@ -14,6 +14,4 @@ namespace qv::core::protocol {
 // Failures are ProtocolError code 0; nothing is returned half-decoded.
 std::vector<std::uint8_t> decompressWorldPacket(const std::vector<std::uint8_t>& payload);
 
-inline constexpr std::uint8_t kCompressedWorldOpcode = 0x42;
-
 }  // namespace qv::core::protocol

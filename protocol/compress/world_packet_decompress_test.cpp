@@ -5,6 +5,7 @@
 #include <string>
 
 #include "protocol/cipher/crc_register.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/writer.h"
 #include "testing/support/seeds.h"
@@ -19,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes compressedPacket(const Bytes& body, const Bytes& plain, std::uint32_t compressedLength = 0,
                        std::uint32_t plainLength = 0) {
     Writer writer;
-    writer.u8(kCompressedWorldOpcode)
+    writer.u8(op::kCompressed)
         .u32(compressedLength != 0 ? compressedLength : static_cast<std::uint32_t>(body.size()))
         .u32(plainLength != 0 ? plainLength : static_cast<std::uint32_t>(plain.size()))
         .u32(crcRegister(0, plain.data(), plain.size()));

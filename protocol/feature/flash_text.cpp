@@ -1,7 +1,6 @@
 #include "protocol/feature/flash_text.h"
 
-#include <algorithm>
-#include <string_view>
+#include <optional>
 
 #include "core/encoding/code_page.h"
 #include "protocol/wire/protocol_error.h"
@@ -10,17 +9,10 @@
 namespace qv::core::protocol {
 
 std::string readFlashText(Reader& reader, std::size_t maximum) {
-    const auto& bytes = reader.bytes();
-    const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() - reader.remaining());
-    const auto terminator = std::find(start, bytes.end(), std::uint8_t{0});
-    const auto length = static_cast<std::size_t>(terminator - start);
-    if (terminator == bytes.end() || length > maximum) {
-        throw ProtocolError("Eksik flash metni", ProtocolError::kMalformed);
-    }
-    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()) + (bytes.size() - reader.remaining()),
-                               length);
-    std::string text = ensureUtf8(raw);
-    reader.skip(length + 1);
+    const std::optional<std::uint64_t> length = reader.distanceTo(0);
+    if (!length || *length > maximum) throw ProtocolError("Eksik flash metni", ProtocolError::kMalformed);
+    std::string text = ensureUtf8(reader.raw(*length));
+    reader.skip(1);
     return text;
 }
 

@@ -1,30 +1,22 @@
 #include "protocol/feature/item_context_replies.h"
 
+#include <optional>
+
 #include "core/diag/log.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/formats.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {
 namespace {
 
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kMiningFishing = 0xBA;
-constexpr std::uint8_t kPacketC6 = 0xC6;
-constexpr std::uint8_t kFormatConfirmations = 0xE6;
-constexpr std::uint8_t kAutoUpgrade = 0xF4;
-constexpr std::uint8_t kRankDisplays = 0xFF;
-constexpr std::uint8_t kItemContextFormat = 12;
-constexpr std::uint8_t kItemContextFormatAlt = 14;
-constexpr std::uint8_t kItemOriginEnable = 9;
-constexpr std::uint8_t kItemOriginRows = 10;
 constexpr std::uint8_t kMining = 0;
 constexpr std::uint8_t kFishing = 1;
 constexpr std::uint8_t kRewardReport = 3;
 constexpr std::uint8_t kMiningFlags = 23;
 constexpr std::uint32_t kExperienceReward = 900001000;
-
-
-std::uint8_t peek(const Reader& reader, std::uint64_t ahead) { return reader.bytes()[reader.position() + ahead]; }
 
 template <typename Handler>
 bool present(const Handler& handler, const char* place) {
@@ -61,14 +53,13 @@ bool miningFishing(int opcode, Reader& reader, const ItemContextReplyHandlers& h
 }
 
 bool formatConfirmation(int opcode, Reader& reader, const ItemContextReplyHandlers& handlers) {
-    if (reader.remaining() < 2) return false;
-    const std::uint8_t which = peek(reader, 1);
-    if (which == kItemContextFormat || which == kItemContextFormatAlt) {
+    const std::optional<std::uint8_t> which = reader.peek(1);
+    if (which == formats::kItemContextFormat || which == formats::kItemContext) {
         if (!handlers.worldStarted) protocol::refuse("Item context reply before the world start.");
         return present(handlers.itemContext, "ItemContextReplyHandlers::itemContext") &&
                handlers.itemContext(opcode, reader);
     }
-    if (which == kItemOriginEnable || which == kItemOriginRows) {
+    if (which == formats::kItemOriginEnable || which == formats::kItemOriginRows) {
         if (!handlers.authenticated) protocol::refuse("Item origin reply before authentication.");
         return present(handlers.itemOrigin, "ItemContextReplyHandlers::itemOrigin") &&
                handlers.itemOrigin(opcode, reader);
@@ -79,24 +70,25 @@ bool formatConfirmation(int opcode, Reader& reader, const ItemContextReplyHandle
 }  // namespace
 
 bool readItemContextReply(int opcode, Reader& reader, const ItemContextReplyHandlers& handlers) {
-    if (opcode != kExtendedOpcode || reader.remaining() == 0) return false;
-    switch (peek(reader, 0)) {
-        case kMiningFishing:
+    const std::optional<std::uint8_t> subOpcode = reader.peek();
+    if (opcode != op::kExtended || !subOpcode) return false;
+    switch (*subOpcode) {
+        case ext::kMiningFishing:
             return miningFishing(opcode, reader, handlers);
-        case kPacketC6:
+        case ext::kItemContextList:
             if (!present(handlers.packetC6, "ItemContextReplyHandlers::packetC6")) return false;
             reader.u8();
             handlers.packetC6(reader);
             return true;
-        case kFormatConfirmations:
+        case ext::kFormats:
             return formatConfirmation(opcode, reader, handlers);
-        case kAutoUpgrade:
-            if (!handlers.hasSnapshot || reader.remaining() < 2 || peek(reader, 1) != 0) {
+        case ext::kAutoUpgrade:
+            if (!handlers.hasSnapshot || !reader.nextIs(ext::kAutoUpgradeContract, 1)) {
                 protocol::refuse("Unexpected or incomplete Auto Upgrade reply.");
             }
             return present(handlers.autoUpgrade, "ItemContextReplyHandlers::autoUpgrade") &&
                    handlers.autoUpgrade(opcode, reader);
-        case kRankDisplays:
+        case ext::kRankDisplays:
             if (!present(handlers.rankDisplays, "ItemContextReplyHandlers::rankDisplays")) return false;
             reader.u8();
             handlers.rankDisplays(reader);

@@ -5,14 +5,14 @@
 #include "core/diag/log.h"
 #include "core/encoding/code_page.h"
 #include "protocol/feature/pm_target_answer.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/writer.h"
 
 namespace qv::core::protocol {
 namespace {
 
-constexpr std::uint8_t kChatOpcode = 0x10;
-constexpr std::uint8_t kPrivateMessage = 0x02;
 // The text travels with a 16-bit length.
 constexpr std::size_t kMaxMessageBytes = 0xFFFF;
 
@@ -40,7 +40,7 @@ bool buildMessage(const PmDraft& draft, std::vector<std::uint8_t>& packet, std::
     try {
         sent = text::encodeForServer(draft.text, kMaxMessageBytes);
         Writer writer;
-        writer.u8(kChatOpcode).u8(kPrivateMessage).text(sent);
+        writer.u8(op::kChat).u8(chat::kPrivateMessage).text(sent);
         packet = writer.take();
         return true;
     } catch (const ProtocolError&) {

@@ -2,14 +2,13 @@
 
 #include "core/encoding/code_page.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/extended.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {
 namespace {
 
-constexpr std::uint8_t kLongFormSubcode = 0xA7;
-constexpr std::uint8_t kShortFormSubcode = 0xB1;
 constexpr std::uint64_t kSkippedHead = 8;
 constexpr std::uint64_t kSkippedBeforeId = 16;
 constexpr std::uint64_t kSkippedAfterName = 9;
@@ -73,12 +72,11 @@ bool readUiInfoTimes(const Reader& atSubcode, UiStatus& status, double serverTim
 
 bool readUiInfo(Reader& reader, const Snapshot* snapshot, UiStatus& status, std::map<std::string, NamedValue>& names,
                 double serverTime) {
-    if (reader.remaining() < 1) return false;
-    const std::uint8_t subcode = reader.bytes()[reader.position()];
-    if (subcode != kLongFormSubcode && subcode != kShortFormSubcode) return false;
+    const std::optional<std::uint8_t> subcode = reader.peek();
+    if (subcode != ext::kUiInfoLong && subcode != ext::kUiInfoShort) return false;
     const Reader atSubcode = reader;
     reader.u8();
-    const bool longForm = subcode == kLongFormSubcode;
+    const bool longForm = subcode == ext::kUiInfoLong;
     UiInfoRecord record = readUiInfoRecord(reader, longForm);
     if (longForm && snapshot != nullptr && (record.name != snapshot->name || record.characterId != snapshot->id)) {
         throw ProtocolError(kOtherCharacter, ProtocolError::kMalformed);

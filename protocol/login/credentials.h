@@ -8,10 +8,6 @@
 
 namespace qv::core::protocol {
 
-inline constexpr std::uint8_t kAccountLoginOpenQv = 0xF3;
-inline constexpr std::uint8_t kAccountLoginSarvel = 0xE1;
-inline constexpr std::uint8_t kGameAccountLogin = 0x01;
-
 // Checks the account (1-20 ASCII letters or digits) and the password (1-28
 // printable ASCII characters) and builds the login packet: opcode, account
 // with a u16 length, password length as u16, password bytes. The caller owns

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/formats.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {
 namespace {
 
-constexpr std::uint8_t kExtended = 0xE9;
-constexpr std::uint8_t kFormatFamily = 0xE6;
-constexpr std::uint8_t kItemContextQuery = 0x0C;
 constexpr std::size_t kAnswerHead = 3;
 
 constexpr std::uint8_t kItemOriginFormat = 4;
@@ -41,9 +41,9 @@ void requireAccepted(Reader& reader, std::uint8_t format, const char* refusal) {
 }  // namespace
 
 bool readItemContextFormatReply(Reader& reader) {
-    const auto& bytes = reader.bytes();
-    if (bytes.size() < kAnswerHead || bytes[0] != kExtended || bytes[1] != kFormatFamily ||
-        bytes[2] != kItemContextQuery)
+    Reader head = reader;
+    head.setPosition(0);
+    if (!head.nextIs(op::kExtended) || !head.nextIs(ext::kFormats, 1) || !head.nextIs(formats::kItemContextFormat, 2))
         return false;
     reader.setPosition(kAnswerHead);
     requireAccepted(reader, kItemContextFormat, "The server did not accept the item context format.");

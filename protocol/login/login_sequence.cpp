@@ -12,6 +12,7 @@
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
+#include "protocol/opcodes/login.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -23,14 +24,6 @@ using protocol::ProtocolError;
 using protocol::Reader;
 using protocol::Writer;
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint8_t kServerList = 0xF5;
-constexpr std::uint8_t kCipherQuestion = 0xF2;
-constexpr std::uint8_t kLoginNotice = 0xF6;
-constexpr std::uint8_t kAccountLoginReply = 0xF3;
-constexpr std::uint8_t kVersion = 0x2B;
-constexpr std::uint8_t kGameLogin = 0x01;
-constexpr std::uint8_t kCharacterList = 0x0C;
 
 constexpr std::uint16_t kSarvelListRequest = 1;
 constexpr std::size_t kCipherQuestionBytes = 8;
@@ -73,14 +66,14 @@ void sendAndWipe(Channel& channel, Bytes& packet) {
 
 Bytes serverListRequest(bool openQv) {
     Writer w;
-    w.u8(kServerList);
+    w.u8(protocol::login::kServerList);
     if (!openQv) w.u16(kSarvelListRequest);
     return w.take();
 }
 
 void askCipher(Channel& channel) {
-    channel.send({kCipherQuestion});
-    Reader reply = channel.expectReply(kCipherQuestion);
+    channel.send({protocol::login::kCipherQuestion});
+    Reader reply = channel.expectReply(protocol::login::kCipherQuestion);
     bool differentKey = false;
     for (std::size_t i = 0; i < kCipherQuestionBytes; ++i) differentKey = reply.u8() != 0 || differentKey;
     if (differentKey) fail("The login server asks for a different encryption key.");
@@ -91,7 +84,7 @@ int sendAccountLogin(Channel& channel, std::uint8_t opcode, std::string_view acc
                      bool openQv) {
     Bytes packet = protocol::buildCredentialPacket(opcode, account, password);
     sendAndWipe(channel, packet);
-    Reader reply = channel.expectReply(kAccountLoginReply);
+    Reader reply = channel.expectReply(protocol::login::kAccountLoginReply);
     if (!openQv) reply.skip(kSarvelReplySkip);
     return reply.u8();
 }
@@ -104,7 +97,7 @@ void closeQuietly(std::unique_ptr<Channel>& channel) {
 
 std::vector<protocol::Server> requestServerList(Channel& channel, bool openQv) {
     channel.send(serverListRequest(openQv));
-    Reader reply = channel.expectReply(kServerList);
+    Reader reply = channel.expectReply(protocol::login::kServerList);
     return protocol::readServerList(reply, openQv);
 }
 
@@ -116,7 +109,7 @@ std::shared_ptr<AccountGrant> authenticate(const std::string& host, std::uint32_
                                            const LoginSettings& settings) {
     // Without a progress sink the step must not get as far as sending the account.
     if (!progress) throw std::bad_function_call();
-    const std::uint8_t loginOpcode = openQv ? protocol::kAccountLoginOpenQv : protocol::kAccountLoginSarvel;
+    const std::uint8_t loginOpcode = openQv ? protocol::login::kAccountLoginOpenQv : protocol::login::kAccountLoginSarvel;
     // Refuse bad credentials before a connection is made.
     Bytes check = protocol::buildCredentialPacket(loginOpcode, account, password);
     secureWipe(check);
@@ -144,8 +137,8 @@ std::shared_ptr<AccountGrant> authenticate(const std::string& host, std::uint32_
         if (!openQv) {
             operation->throwIfCancelled();
             progress("Sunucu duyurusu alınıyor…");
-            channel->send({kLoginNotice});
-            Reader noticeReply = channel->expectReply(kLoginNotice);
+            channel->send({protocol::login::kLoginNotice});
+            Reader noticeReply = channel->expectReply(protocol::login::kLoginNotice);
             notice = protocol::readLoginNotice(noticeReply);
         }
 
@@ -179,8 +172,8 @@ std::vector<protocol::Server> fetchServerList(const std::string& host, std::uint
 
 void exchangeVersion(Channel& channel, bool takeoverSupported, const LoginSettings& settings) {
     if (channel.openQv()) {
-        channel.send({kVersion});
-        Reader reply = channel.expectReply(kVersion);
+        channel.send({protocol::login::kVersion});
+        Reader reply = channel.expectReply(protocol::login::kVersion);
         const std::uint16_t version = reply.u16();
         if (version != kOpenQvVersion)
             fail("Server version " + std::to_string(version) + "; this build is for OpenQV 1298. Account info was not sent.");
@@ -196,12 +189,12 @@ void exchangeVersion(Channel& channel, bool takeoverSupported, const LoginSettin
 
     const std::uint8_t takeover = takeoverSupported ? 1 : 0;
     Writer request;
-    request.u8(kVersion);
+    request.u8(protocol::login::kVersion);
     for (std::uint8_t b : kVersionTag) request.u8(b);
     request.u8(takeover);
     channel.send(request.take());
 
-    Reader reply = channel.expectReply(kVersion);
+    Reader reply = channel.expectReply(protocol::login::kVersion);
     constexpr const char* kMismatch =
         "The Sarvel version answer does not match the supported server. Account info was not sent.";
     if (reply.remaining() != kSarvelVersionReply) fail(kMismatch);
@@ -230,11 +223,11 @@ void loginGameAccount(Characters& result, std::unique_ptr<Channel>& channel, Acc
         {
             std::lock_guard lock(grant.mutex);
             if (!grant.open) fail("The account session closed. Log in again.");
-            packet = protocol::buildCredentialPacket(kGameLogin, grant.account, grant.password.view(), trailer.data());
+            packet = protocol::buildCredentialPacket(protocol::login::kGameLogin, grant.account, grant.password.view(), trailer.data());
         }
         sendAndWipe(*channel, packet);
 
-        Reader reply = channel->expectReply(kGameLogin);
+        Reader reply = channel->expectReply(protocol::login::kGameLogin);
         loginResult = reply.u8();
         if (loginResult != kResultTakeoverQuestion) {
             if (openQv) reply.expectEnd();
@@ -271,10 +264,10 @@ void loginGameAccount(Characters& result, std::unique_ptr<Channel>& channel, Acc
     result.slots.clear();
     if (loginResult != 0) {
         Writer request;
-        request.u8(kCharacterList);
+        request.u8(protocol::login::kCharacterList);
         if (!openQv) request.u8(1);
         channel->send(request.take());
-        Reader reply = channel->expectReply(kCharacterList);
+        Reader reply = channel->expectReply(protocol::login::kCharacterList);
         result.slots = protocol::readCharacterSlots(reply, openQv);
         result.nation = loginResult;
     }

@@ -8,6 +8,8 @@
 #include "core/snapshot/snapshot.h"
 #include "protocol/login/format_replies.h"
 #include "protocol/net/channel.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -20,9 +22,6 @@ using protocol::Reader;
 using protocol::Writer;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint8_t kSelectCharacter = 0x04;
-constexpr std::uint8_t kMyInfo = 0x0E;
-constexpr std::uint8_t kGameStart = 0x0D;
 constexpr std::uint8_t kGameStartLoad = 0x01;
 constexpr std::uint8_t kGameStartDone = 0x02;
 constexpr std::uint8_t kSelectionTrailer = 0x01;
@@ -30,7 +29,8 @@ constexpr std::uint8_t kSelectionAccepted = 1;
 constexpr std::size_t kSelectionSkipped = 2;
 constexpr float kPositionScale = 10.0f;
 constexpr Bytes::size_type kWorldReadyLength = 4;
-constexpr std::uint8_t kWorldReady[kWorldReadyLength] = {0xE9, 0xFC, 0x05, 0x01};
+constexpr std::uint8_t kWorldReady[kWorldReadyLength] = {protocol::op::kExtended, protocol::ext::kQuestReply,
+                                                       protocol::ext::kWorldReady, 0x01};
 
 constexpr int kMaxSelectionPackets = 256;
 constexpr int kMaxGameStartPackets = 1024;
@@ -95,7 +95,7 @@ SelectionAnswer awaitSelection(WorldEntrySession& session, Snapshot& entry) {
     for (int received = 0; received < kMaxSelectionPackets; ++received) {
         Reader reader(nextPacket(session, deadline));
         const std::uint8_t opcode = reader.u8();
-        if (opcode == kSelectCharacter) {
+        if (opcode == protocol::op::kSelectCharacter) {
             const std::uint8_t result = reader.u8();
             if (result != kSelectionAccepted)
                 fail("The server rejected the character selection (code " + std::to_string(result) + ").");
@@ -120,13 +120,13 @@ void awaitGameStart(WorldEntrySession& session, const std::string& name, std::in
     for (int received = 0; received < kMaxGameStartPackets; ++received) {
         Reader reader(nextPacket(session, deadline));
         const std::uint8_t opcode = reader.u8();
-        if (opcode == kMyInfo) {
+        if (opcode == protocol::op::kMyInfo) {
             Snapshot live = session.readMyInfoPacket(reader, zone);
             if (live.name != name || live.nation != session.characters().nation)
                 fail("The server sent a different character than selected.");
             session.setLiveSnapshot(std::move(live));
             haveMyInfo = true;
-        } else if (opcode == kGameStart) {
+        } else if (opcode == protocol::op::kGameStart) {
             reader.expectEnd();
             acknowledged = true;
         } else if (haveMyInfo) {
@@ -141,7 +141,7 @@ void awaitGameStart(WorldEntrySession& session, const std::string& name, std::in
 
 Bytes gameStart(std::uint8_t phase, const std::string& name) {
     Writer w;
-    w.u8(kGameStart).u8(phase).writeString8(name);
+    w.u8(protocol::op::kGameStart).u8(phase).writeString8(name);
     return w.take();
 }
 
@@ -203,7 +203,7 @@ void enterWorld(WorldEntrySession& session, std::size_t slotIndex, const LoginPr
     session.markCharacterSelected();
 
     Writer selection;
-    selection.u8(kSelectCharacter).writeString16(characters.account).writeString16(name).u8(kSelectionTrailer);
+    selection.u8(protocol::op::kSelectCharacter).writeString16(characters.account).writeString16(name).u8(kSelectionTrailer);
     session.channel().send(selection.take());
     progress("Character selection pending on the server…");
     Snapshot entry;

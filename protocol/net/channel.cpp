@@ -12,6 +12,8 @@
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/net/reconnect_control.h"
+#include "protocol/opcodes/login.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 
 namespace qv::core::net {
@@ -27,9 +29,7 @@ constexpr std::uint32_t kMaxPort = 65535;
 
 // Unsolicited packets a Sarvel server may push while a login reply is awaited.
 constexpr int kMaxSkippedLoginPackets = 16;
-constexpr std::uint8_t kSarvelNotice = 0xE9;
 constexpr std::uint8_t kSarvelPushes[] = {0x81, 0xC0, 0xC4};
-constexpr std::uint8_t kCharacterListOpcode = 0x0C;
 
 constexpr const char* kBadEndpoint =
     "Enter a valid game IP/domain and port. Do not use an SQL connection string or URL.";
@@ -53,7 +53,7 @@ bool isEndpointCharacter(char ch) {
 
 bool isSkippableLoginPush(const std::vector<std::uint8_t>& payload) {
     const std::uint8_t opcode = payload[0];
-    if (opcode == kSarvelNotice) return payload.size() >= 2;
+    if (opcode == protocol::op::kExtended) return payload.size() >= 2;
     return std::find(std::begin(kSarvelPushes), std::end(kSarvelPushes), opcode) != std::end(kSarvelPushes);
 }
 
@@ -274,7 +274,7 @@ protocol::Reader Channel::expectReply(std::uint8_t expectedOpcode) {
             reader.setPosition(1);
             return reader;
         }
-        const bool loginStep = (expectedOpcode >= 0x01 && expectedOpcode <= 0x05) || expectedOpcode == kCharacterListOpcode;
+        const bool loginStep = (expectedOpcode >= 0x01 && expectedOpcode <= 0x05) || expectedOpcode == protocol::login::kCharacterList;
         if (openQv_ == 0 && rc4FirstReply_ && loginStep && skipped < kMaxSkippedLoginPackets &&
             isSkippableLoginPush(payload)) {
             ++skipped;

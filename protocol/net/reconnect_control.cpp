@@ -4,6 +4,8 @@
 #include "core/secure/wipe.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/reconnect_context.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -12,9 +14,6 @@ namespace {
 
 using protocol::ProtocolError;
 
-constexpr std::uint8_t kControlOpcode = 0xE9;
-constexpr std::uint8_t kReconnectReply = 0xED;
-constexpr std::uint8_t kSessionClosed = 0xF7;
 constexpr std::uint8_t kResultToken = 3;
 constexpr std::uint8_t kResultReplaced = 2;
 constexpr std::size_t kMaxReasonLength = 512;
@@ -30,15 +29,15 @@ constexpr const char* kBadReply = "Invalid reconnect reply.";
 
 int readReconnectControl(const std::vector<std::uint8_t>& payload, const std::shared_ptr<ReconnectContext>& context,
                          Channel& channel) {
-    if (payload.size() < 2 || payload[0] != kControlOpcode ||
-        (payload[1] != kReconnectReply && payload[1] != kSessionClosed)) {
+    if (payload.size() < 2 || payload[0] != protocol::op::kExtended ||
+        (payload[1] != protocol::ext::kReconnectReply && payload[1] != protocol::ext::kSessionClosed)) {
         return kNotReconnectControl;
     }
     std::vector<std::uint8_t> copy(payload);
     protocol::Reader reader(std::move(copy));
     reader.skip(2);
 
-    if (payload[1] == kSessionClosed) {
+    if (payload[1] == protocol::ext::kSessionClosed) {
         if (context) context->clear();
         const std::string reason = reader.text(kMaxReasonLength);
         reader.expectEnd();
@@ -54,8 +53,8 @@ int readReconnectControl(const std::vector<std::uint8_t>& payload, const std::sh
             secureWipe(parsed);
             throw ProtocolError(kBadToken, ProtocolError::kMalformed);
         }
-        const auto begin = reader.bytes().begin() + static_cast<std::ptrdiff_t>(reader.position());
-        std::vector<std::uint8_t> token(begin, reader.bytes().end());
+        std::vector<std::uint8_t> token(length);
+        reader.read(token.data(), length);
         if (context) {
             context->setToken(token);
         } else {

@@ -57,7 +57,7 @@ std::vector<std::uint8_t> AckBatcher::buildAckBatch(std::uint64_t sessionKey, st
     if (++batchNumber_ == 0) batchNumber_ = 1;
     const std::size_t count = std::min(queue_.size(), kMaxIdsPerBatch);
     Writer writer;
-    writer.u8(kOpcode).u8(subcode).u8(kBatchKind).u8(kBatchVersion).u32(batchNumber_).u32(sessionId_);
+    writer.u8(op::kExtended).u8(subcode).u8(kBatchKind).u8(kBatchVersion).u32(batchNumber_).u32(sessionId_);
     writer.u8(static_cast<std::uint8_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t id = queue_.front();
@@ -72,7 +72,7 @@ std::vector<std::uint8_t> AckBatcher::buildAckBatch(std::uint64_t sessionKey, st
 
 void AckBatcher::queueAckBatch(std::uint64_t sessionKey, std::int64_t nowMs,
                                const std::function<void(const std::vector<std::uint8_t>&)>& send) {
-    const std::vector<std::uint8_t> packet = buildAckBatch(sessionKey, kServiceSubcode, nowMs);
+    const std::vector<std::uint8_t> packet = buildAckBatch(sessionKey, ext::kSkillRules, nowMs);
     if (packet.empty()) return;
     if (!send) {
         reportEmptyCallback("AckBatcher::queueAckBatch send");

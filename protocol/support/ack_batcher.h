@@ -7,6 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
+
 namespace qv::core::protocol {
 
 // Confirms to the server, in small numbered batches, the ids it asked the
@@ -15,8 +18,6 @@ namespace qv::core::protocol {
 // and after the second refill nothing more is sent until a confirmation.
 class AckBatcher {
 public:
-    static constexpr std::uint8_t kOpcode = 0xE9;
-    static constexpr std::uint8_t kServiceSubcode = 0xFB;
     static constexpr std::size_t kMaxIdsPerBatch = 8;
     static constexpr std::int64_t kRefillPauseMs = 3000;
     static constexpr std::int64_t kBatchSpacingMs = 150;

@@ -21,7 +21,7 @@ struct Batch {
 };
 
 // Reads a batch back with the packet reader, checking its fixed fields.
-Batch decode(Bytes packet, std::uint8_t subcode = AckBatcher::kServiceSubcode) {
+Batch decode(Bytes packet, std::uint8_t subcode = ext::kSkillRules) {
     Reader reader(std::move(packet));
     EXPECT_EQ(reader.u8(), 0xE9);
     EXPECT_EQ(reader.u8(), subcode);

@@ -1,6 +1,7 @@
 #include "protocol/wire/reader.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "protocol/wire/protocol_error.h"
 
@@ -63,6 +64,50 @@ std::string Reader::lengthPrefixed(std::size_t length, std::size_t maxLength, co
 
 void Reader::skip(std::uint64_t count) {
     if (count > remaining()) throw ProtocolError(kTruncated, ProtocolError::kMalformed);
+    position_ += count;
+}
+
+void Reader::setPosition(std::uint64_t position) {
+    if (position > bytes_.size()) throw ProtocolError(kTruncated, ProtocolError::kMalformed);
+    position_ = position;
+}
+
+std::optional<std::uint8_t> Reader::peek(std::uint64_t ahead) const noexcept {
+    if (ahead >= remaining()) return std::nullopt;
+    return bytes_[position_ + ahead];
+}
+
+bool Reader::nextIs(std::uint8_t value, std::uint64_t ahead) const noexcept {
+    const std::optional<std::uint8_t> next = peek(ahead);
+    return next && *next == value;
+}
+
+bool Reader::nextMatches(std::uint64_t ahead, std::string_view expected) const noexcept {
+    if (ahead > remaining() || expected.size() > remaining() - ahead) return false;
+    const std::uint8_t* at = bytes_.data() + position_ + ahead;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (at[i] != static_cast<std::uint8_t>(expected[i])) return false;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> Reader::distanceTo(std::uint8_t value) const noexcept {
+    for (std::uint64_t at = position_; at < bytes_.size(); ++at) {
+        if (bytes_[at] == value) return at - position_;
+    }
+    return std::nullopt;
+}
+
+std::string Reader::raw(std::uint64_t count) {
+    if (count > remaining()) throw ProtocolError(kTruncated, ProtocolError::kMalformed);
+    std::string value(static_cast<std::size_t>(count), '\0');
+    read(reinterpret_cast<std::uint8_t*>(value.data()), count);
+    return value;
+}
+
+void Reader::read(std::uint8_t* destination, std::uint64_t count) {
+    if (count > remaining()) throw ProtocolError(kTruncated, ProtocolError::kMalformed);
+    if (count > 0) std::memcpy(destination, bytes_.data() + position_, static_cast<std::size_t>(count));
     position_ += count;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/diag/log.h"
@@ -29,6 +31,22 @@ public:
 
     void skip(std::uint64_t count);
 
+    // Checked looks ahead that never move the reader: the byte `ahead` bytes
+    // past the position, or none when the packet ends before it. A state
+    // recognises its packet through these, so a short packet is simply not
+    // its own.
+    std::optional<std::uint8_t> peek(std::uint64_t ahead = 0) const noexcept;
+    bool nextIs(std::uint8_t value, std::uint64_t ahead = 0) const noexcept;
+    // True when the bytes from `ahead` on equal `expected`.
+    bool nextMatches(std::uint64_t ahead, std::string_view expected) const noexcept;
+    // How far the next `value` byte lies from the position, or none.
+    std::optional<std::uint64_t> distanceTo(std::uint8_t value) const noexcept;
+
+    // The next `count` bytes as they are (a raw block: an image, a token),
+    // as a string or into the caller's buffer.
+    std::string raw(std::uint64_t count);
+    void read(std::uint8_t* destination, std::uint64_t count);
+
     // For parsers that must consume a packet exactly.
     void expectEnd() const;
     // For parsers whose leftovers are only worth a diagnostic line: logs what
@@ -44,10 +62,18 @@ public:
         }
     }
 
+    // The whole packet, for a caller that compares or wipes it; states read
+    // only through the operations above.
     const std::vector<std::uint8_t>& bytes() const noexcept { return bytes_; }
+    std::uint64_t size() const noexcept { return bytes_.size(); }
     std::uint64_t position() const noexcept { return position_; }
     std::uint64_t remaining() const noexcept { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }
-    void setPosition(std::uint64_t position) noexcept { position_ = position; }
+    // Moves to a position inside the packet (a handler that parsed a private
+    // copy, or one that rewinds to where it looked); a position past the end
+    // is refused like a short packet.
+    void setPosition(std::uint64_t position);
+    // Gives up the rest of the packet (a reply that is dropped whole).
+    void skipToEnd() noexcept { position_ = bytes_.size(); }
 
     // Gives the bytes back (for a caller that must wipe what it parsed).
     std::vector<std::uint8_t> release() noexcept;

@@ -106,5 +106,48 @@ TEST(Reader, SkipStaysInBounds) {
     EXPECT_EQ(reader.remaining(), 0u);
 }
 
+// A look ahead reports what is there and never moves the reader; past the
+// end it answers "nothing" rather than reading outside the packet.
+TEST(Reader, PeeksAreCheckedAndLeaveThePositionAlone) {
+    Reader reader = readerOf({0xE9, 0xD0, 0x02, 0x00});
+    reader.u8();
+    EXPECT_EQ(reader.peek(), std::optional<std::uint8_t>(0xD0));
+    EXPECT_EQ(reader.peek(2), std::optional<std::uint8_t>(0x00));
+    EXPECT_EQ(reader.peek(3), std::nullopt);
+    EXPECT_EQ(reader.peek(~0ull), std::nullopt);
+    EXPECT_TRUE(reader.nextIs(0xD0));
+    EXPECT_TRUE(reader.nextIs(0x02, 1));
+    EXPECT_FALSE(reader.nextIs(0x00, 3));
+    EXPECT_TRUE(reader.nextMatches(1, std::string_view("\x02\x00", 2)));
+    EXPECT_FALSE(reader.nextMatches(2, std::string_view("\x00\x00", 2)));
+    EXPECT_FALSE(reader.nextMatches(~0ull, ""));
+    EXPECT_EQ(reader.distanceTo(0x00), std::optional<std::uint64_t>(2));
+    EXPECT_EQ(reader.distanceTo(0x77), std::nullopt);
+    EXPECT_EQ(reader.position(), 1u);
+
+    Reader empty = readerOf({});
+    EXPECT_EQ(empty.peek(), std::nullopt);
+    EXPECT_FALSE(empty.nextIs(0));
+    EXPECT_TRUE(empty.nextMatches(0, ""));
+}
+
+TEST(Reader, PositionChangesStayInsideThePacket) {
+    Reader reader = readerOf({1, 2, 3});
+    reader.setPosition(3);
+    EXPECT_EQ(reader.remaining(), 0u);
+    reader.setPosition(1);
+    EXPECT_EQ(reader.u8(), 2);
+    EXPECT_STREQ(failureOf([&] { reader.setPosition(4); }).what(), "Eksik protokol paketi.");
+    EXPECT_EQ(reader.position(), 2u);
+    reader.skipToEnd();
+    EXPECT_EQ(reader.remaining(), 0u);
+
+    Reader block = readerOf({0x3C, 'i', 'm', 'g'});
+    block.u8();
+    EXPECT_STREQ(failureOf([&] { block.raw(4); }).what(), "Eksik protokol paketi.");
+    EXPECT_EQ(block.raw(3), "img");
+    EXPECT_EQ(block.raw(0), "");
+}
+
 }  // namespace
 }  // namespace qv::core::protocol

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -27,7 +28,7 @@ AchievementState::AchievementState(SendFunction sendFunction) : send(std::move(s
 
 bool AchievementState::accept(int opcode, protocol::Reader& reader, Snapshot* snapshot) {
     std::lock_guard lock(mutex);
-    if (opcode != kOpcode) return false;
+    if (opcode != protocol::op::kAchievement) return false;
     const int subOpcode = reader.u8();
     switch (subOpcode) {
         case kProgressRows: readProgressRows(reader); break;
@@ -38,7 +39,7 @@ bool AchievementState::accept(int opcode, protocol::Reader& reader, Snapshot* sn
         case kClearSkillTitle: readTitleCleared(subOpcode, reader, snapshot); break;
         default:
             // Replies this client has no use for are consumed whole.
-            reader.setPosition(reader.bytes().size());
+            reader.skipToEnd();
             return true;
     }
     ++revision;

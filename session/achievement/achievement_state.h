@@ -36,7 +36,6 @@ struct AchievementProgress {
 // status line under the list. Every field is guarded by `mutex`.
 class AchievementState {
 public:
-    static constexpr int kOpcode = 0x99;
     // Title requests and their replies share these sub-opcodes.
     static constexpr int kSetCoverTitle = 0x10;
     static constexpr int kSetSkillTitle = 0x11;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -28,7 +29,7 @@ struct Row {
 
 Writer reply(std::uint8_t subOpcode) {
     Writer writer;
-    writer.u8(AchievementState::kOpcode).u8(subOpcode);
+    writer.u8(protocol::op::kAchievement).u8(subOpcode);
     return writer;
 }
 

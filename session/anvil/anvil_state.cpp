@@ -7,6 +7,7 @@
 #include "assets/items/item_catalog.h"
 #include "core/snapshot/snapshot.h"
 #include "core/text/format.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -31,7 +32,6 @@ constexpr const char* kBadSlot = "Invalid anvil slot";
 constexpr const char* kDuplicateSlot = "Duplicate anvil slot";
 constexpr const char* kIncompleteList = "Incomplete upgrade item list";
 constexpr const char* kSlotMismatch = "Upgrade slot mismatch";
-
 
 bool sameItem(const Item& a, const Item& b) {
     return a.id == b.id && a.serial == b.serial && a.tailValue == b.tailValue && a.durability == b.durability &&
@@ -73,8 +73,7 @@ AnvilState::AnvilState(SendFunction sendFunction) : send(std::move(sendFunction)
 
 bool AnvilState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, const ItemCatalog* catalog,
                         double serverTime) {
-    if (opcode != kOpcode || pendingKind == 0 || reader.remaining() < 1 ||
-        reader.bytes()[reader.position()] != replySubOp) {
+    if (opcode != protocol::op::kItemService || pendingKind == 0 || !reader.nextIs(replySubOp)) {
         return false;
     }
     reader.u8();

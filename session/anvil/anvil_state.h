@@ -35,7 +35,6 @@ struct AnvilScene {
 // hub's mutex.
 class AnvilState {
 public:
-    static constexpr int kOpcode = 0x5B;
     static constexpr int kUpgrade = 1;
     static constexpr int kPreview = 2;
     // The sub-opcode of the preview request that quotes a fee.

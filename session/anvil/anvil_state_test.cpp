@@ -10,6 +10,7 @@
 #include "assets/items/item_catalog.h"
 #include "assets/source/layered_assets.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -42,7 +43,7 @@ struct Row {
 Writer reply(std::uint8_t subOp, std::uint8_t kind, std::uint8_t result, const std::vector<Row>& rows,
              int keptByte = -1) {
     Writer writer;
-    writer.u8(AnvilState::kOpcode).u8(subOp).u8(kind).u8(result);
+    writer.u8(protocol::op::kItemService).u8(subOp).u8(kind).u8(result);
     if (keptByte >= 0) writer.u8(static_cast<std::uint8_t>(keptByte));
     for (const Row& row : rows) writer.u32(row.itemId).u8(row.slot);
     return writer;

@@ -6,15 +6,14 @@
 #include "core/diag/log.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr int kOpcode = 0xE9;
-constexpr std::uint8_t kSubOpcode = 0xF4;
-constexpr std::uint8_t kContract = 0x00;
 constexpr std::size_t kFirstBagSlot = 14;
 constexpr std::uint8_t kSuccess = 1;
 constexpr std::uint8_t kFailure = 2;
@@ -121,10 +120,7 @@ bool AutoUpgradeState::matchesJob(const AutoUpgradeRecord& record) const {
 }
 
 bool AutoUpgradeState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
-    if (opcode != kOpcode || reader.remaining() < 2) return false;
-    const auto& bytes = reader.bytes();
-    const std::uint64_t at = reader.position();
-    if (bytes[at] != kSubOpcode || bytes[at + 1] != kContract) return false;
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kAutoUpgrade) || !reader.nextIs(protocol::ext::kAutoUpgradeContract, 1)) return false;
     reader.skip(1);
     const AutoUpgradeRecord record = readAutoUpgradeRecord(reader);
 

@@ -6,6 +6,7 @@
 #include "core/snapshot/snapshot.h"
 #include "core/text/format.h"
 #include "protocol/feature/item_record.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/services/state_services.h"
@@ -94,9 +95,9 @@ BankState::BankState(SendFunction sendFunction)
     : services(&StateServices::defaults()), send(std::move(sendFunction)), items(kBankSlots) {}
 
 bool BankState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
-    if (opcode != kWarehouse && opcode != kVipBank && opcode != kRemoteBank) return false;
+    if (opcode != protocol::op::kWarehouse && opcode != protocol::op::kVipBank && opcode != protocol::op::kRemoteBank) return false;
     const int sub = reader.u8();
-    if (opcode == kWarehouse && sub == kNoticeSub) {
+    if (opcode == protocol::op::kWarehouse && sub == kNoticeSub) {
         ++ignoredNotices;
         return true;
     }
@@ -105,8 +106,8 @@ bool BankState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot,
     if (sub == kListSub && result == kOk) {
         // Every row is read before anything changes.
         ItemList list;
-        const std::size_t slots = opcode == kVipBank ? kVipSlots : kBankSlots;
-        if (opcode == kVipBank) {
+        const std::size_t slots = opcode == protocol::op::kVipBank ? kVipSlots : kBankSlots;
+        if (opcode == protocol::op::kVipBank) {
             list.hasPassword = reader.u8() != 0;
             list.keyFlag = reader.u8() != 0;
             list.keyExpiry = reader.u32();
@@ -121,7 +122,7 @@ bool BankState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot,
         if (opcode == bankOpcode && (pendingOp == kListSub || pendingOp == kPasswordSub)) applyList(opcode, std::move(list));
         return true;
     }
-    if (opcode == kVipBank && sub == kPasswordSub) {
+    if (opcode == protocol::op::kVipBank && sub == kPasswordSub) {
         acceptPassword(opcode, result, reader);
         return true;
     }
@@ -129,7 +130,7 @@ bool BankState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot,
         reader.noteEnd();
         return true;
     }
-    if (opcode == kVipBank && sub == kKeySub && result == kOk && pendingOp == kKeySub) {
+    if (opcode == protocol::op::kVipBank && sub == kKeySub && result == kOk && pendingOp == kKeySub) {
         const bool flag = reader.u8() != 0;
         const std::uint32_t value = reader.u32();
         reader.noteEnd();
@@ -139,8 +140,8 @@ bool BankState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot,
     }
     if (pendingMove && pendingMove->subOpcode == sub) settleMove(result, snapshot);
     if (pendingOp != 0 && sub == pendingOp) settleOperation(opcode, sub, result, serverTime);
-    if (opcode == kRemoteBank && sub >= kFirstRemoteMoveSub && sub <= kLastRemoteMoveSub && !needsRelog) {
-        requestList(kRemoteBank, static_cast<std::uint32_t>(npcId), serverTime);
+    if (opcode == protocol::op::kRemoteBank && sub >= kFirstRemoteMoveSub && sub <= kLastRemoteMoveSub && !needsRelog) {
+        requestList(protocol::op::kRemoteBank, static_cast<std::uint32_t>(npcId), serverTime);
     }
     return true;
 }
@@ -148,7 +149,7 @@ bool BankState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot,
 void BankState::applyList(int opcode, ItemList list) {
     items = std::move(list.items);
     listValue = list.listValue;
-    bankZell = opcode == kVipBank ? 0 : list.zell;
+    bankZell = opcode == protocol::op::kVipBank ? 0 : list.zell;
     hasPassword = list.hasPassword;
     keyFlag = list.keyFlag;
     keyExpiry = list.keyExpiry;
@@ -288,14 +289,14 @@ void BankState::settleOperation(int opcode, int subOpcode, int result, double se
         if (!needsRelog) {
             services->addSystem(subOpcode == kKeySub ? kKeyActivated : kActionCompleted, StateServices::kConfirmColour,
                                 0, 0);
-            if (subOpcode == kKeySub && consumedKey) requestVipList(kVipBank, 0, serverTime);
+            if (subOpcode == kKeySub && consumedKey) requestVipList(protocol::op::kVipBank, 0, serverTime);
         }
         return;
     }
-    if (subOpcode == kKeySub && opcode == kVipBank) {
+    if (subOpcode == kKeySub && opcode == protocol::op::kVipBank) {
         if (result == kKeyAlreadyActive && consumedKey) {
             services->addSystem(kKeyKept, StateServices::kGoldColour, 0, 0);
-            requestVipList(kVipBank, 0, serverTime);
+            requestVipList(protocol::op::kVipBank, 0, serverTime);
             return;
         }
         if (const char* text = keyRefusal(result)) {
@@ -303,9 +304,9 @@ void BankState::settleOperation(int opcode, int subOpcode, int result, double se
             return;
         }
     }
-    if (subOpcode == kListSub && result == kRemoteNeedsKey && opcode == kVipBank) {
+    if (subOpcode == kListSub && result == kRemoteNeedsKey && opcode == protocol::op::kVipBank) {
         refuse(kRemoteNeedsKeyText);
-    } else if (subOpcode == kListSub && result == kWarehouseZoneFee && opcode == kWarehouse) {
+    } else if (subOpcode == kListSub && result == kWarehouseZoneFee && opcode == protocol::op::kWarehouse) {
         refuse(kZoneFeeText);
     } else {
         refuse(accessRejected(result));

@@ -9,6 +9,7 @@
 
 #include "core/snapshot/item.h"
 #include "protocol/feature/send_function.h"
+#include "protocol/opcodes/world.h"
 
 namespace qv::core {
 
@@ -60,9 +61,6 @@ struct BankMoveSummary {
 // protected) and the remote bank (0xD1).
 class BankState {
 public:
-    static constexpr int kWarehouse = 0x45;
-    static constexpr int kVipBank = 0x8B;
-    static constexpr int kRemoteBank = 0xD1;
     static constexpr std::int64_t kDoraItemId = 900000000;
     static constexpr std::size_t kVipSlots = 48;
     static constexpr std::size_t kBankSlots = 192;
@@ -81,7 +79,7 @@ public:
     std::function<void()> onNotice = [] {};
     const StateServices* services;
     SendFunction send;
-    std::int32_t bankOpcode = kWarehouse;
+    std::int32_t bankOpcode = protocol::op::kWarehouse;
     std::int32_t npcId = 0;
     std::int32_t ignoredNotices = 0;
     bool opened = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -77,7 +78,7 @@ protected:
     }
 
     void openVip() {
-        bank.bankOpcode = BankState::kVipBank;
+        bank.bankOpcode = protocol::op::kVipBank;
         bank.items.assign(BankState::kVipSlots, nullptr);
         bank.opened = true;
     }
@@ -122,7 +123,7 @@ TEST_F(BankStateTest, ItemListFillsTheOpenBank) {
 }
 
 TEST_F(BankStateTest, VipListCarriesItsHeader) {
-    bank.bankOpcode = BankState::kVipBank;
+    bank.bankOpcode = protocol::op::kVipBank;
     bank.pendingOp = 11;
     bank.bankZell = 7;
     protocol::Writer writer;
@@ -392,7 +393,7 @@ TEST_F(BankStateTest, PasswordChangesAndRemoteMovesFollowUp) {
     EXPECT_FALSE(bank.remoteFlag);
     EXPECT_EQ(lines().back(), (std::pair<std::string, std::uint32_t>{"Bank action completed", kBlue}));
 
-    bank.bankOpcode = BankState::kRemoteBank;
+    bank.bankOpcode = protocol::op::kRemoteBank;
     bank.npcId = 0x01020304;
     ASSERT_TRUE(offer({0xD1, 3, 1, 0xEE}, 41.5));
     EXPECT_EQ(sent, (std::vector<Bytes>{{0xD1, 0x01, 0x04, 0x03, 0x02, 0x01}}));

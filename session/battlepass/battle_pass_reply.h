@@ -14,7 +14,6 @@ class Reader;
 
 // One 0xE9 0x9B reply, read and checked in full.
 struct BattlePassReply {
-    static constexpr std::uint8_t kMarker = 0x9B;
     enum Operation : std::uint8_t { kSeason = 0, kPeers = 1, kResult = 2, kTrackedSeason = 3, kPeerLevels = 4 };
 
     struct Peer {

@@ -6,6 +6,8 @@
 
 #include "core/snapshot/player.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/battlepass/battle_pass_reply.h"
@@ -47,8 +49,7 @@ BattlePassState::BattlePassState(SendFunction sendFunction) : send(std::move(sen
 
 bool BattlePassState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
     std::lock_guard lock(mutex);
-    if (opcode != kOpcode || reader.remaining() < 1 ||
-        reader.bytes()[reader.position()] != BattlePassReply::kMarker) {
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kBattlePass)) {
         return false;
     }
     BattlePassReply reply = readBattlePassReply(reader);
@@ -114,7 +115,7 @@ void BattlePassState::applySeason(BattlePassReply& reply, const Snapshot& snapsh
     currentRequest = requestSerial;
     if (currentRequest == 0) return;
     protocol::Writer request;
-    request.u8(kOpcode).u8(BattlePassReply::kMarker).u8(kFollowUpOperation).u8(kFollowUpKind);
+    request.u8(protocol::op::kExtended).u8(protocol::ext::kBattlePass).u8(kFollowUpOperation).u8(kFollowUpKind);
     request.u32(static_cast<std::uint32_t>(requestSerial));
     send(request.take());
 }

@@ -23,7 +23,6 @@ class Reader;
 // party members. Every field is guarded by `mutex`.
 class BattlePassState {
 public:
-    static constexpr int kOpcode = 0xE9;
 
     struct Peer {
         std::int64_t value = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "session/services/state_services.h"
 
@@ -58,7 +59,7 @@ CapeState::CapeState(SendFunction sendFunction)
     : send(std::move(sendFunction)), services(&StateServices::defaults()) {}
 
 bool CapeState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot) {
-    if (opcode != kOpcode) return false;
+    if (opcode != protocol::op::kCape) return false;
     const CapeReply reply = readReply(reader);
 
     if (reply.result == kChanged) {

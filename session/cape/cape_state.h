@@ -18,7 +18,6 @@ class Reader;
 // clan record whether or not the panel is waiting.
 class CapeState {
 public:
-    static constexpr int kOpcode = 0x70;
 
     explicit CapeState(SendFunction sendFunction);
 

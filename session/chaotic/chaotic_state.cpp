@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -13,13 +15,11 @@ constexpr const char* kShortReplyTruncated = "Chaotic block short reply";
 }  // namespace
 
 bool ChaoticState::accept(int opcode, protocol::Reader& reader, double serverTime) {
-    if (opcode != kOpcode || reader.remaining() == 0) return false;
-    const std::uint8_t* body = reader.bytes().data() + reader.position();
-    if (body[0] != kMarker) return false;
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kChaoticFilter)) return false;
     if (reader.remaining() == 1) {
         throw protocol::ProtocolError(kShortReplyTruncated, protocol::ProtocolError::kMalformed);
     }
-    if (body[1] != kShortReply) return false;
+    if (!reader.nextIs(protocol::ext::kChaoticFilterShortReply, 1)) return false;
 
     reader.skip(2);
     reader.noteEnd();

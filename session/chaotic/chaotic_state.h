@@ -14,10 +14,6 @@ class Reader;
 // pending edit is read here.
 class ChaoticState {
 public:
-    static constexpr int kOpcode = 0xE9;
-    static constexpr std::uint8_t kMarker = 0xE5;
-    static constexpr std::uint8_t kShortReply = 3;
-
     enum : std::int32_t { kNoRequest = 0, kAwaitingReply = 1, kTimedOut = 2 };
 
     // Takes 0xE9 0xE5 0x03; other packets are left unread.

@@ -1,7 +1,6 @@
 #include "session/character/character_state.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +8,8 @@
 #include "core/encoding/code_page.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/quest_message.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/services/state_services.h"
@@ -16,10 +17,8 @@
 namespace qv::core {
 namespace {
 
-constexpr std::uint8_t kClanNoticeMarker = 4;
 constexpr std::string_view kClanNoticeTitle = "Clan Notice";
 constexpr std::size_t kMaxNoticeBytes = 128;
-constexpr std::uint8_t kRoleChangeMarker = 1;
 constexpr std::uint8_t kFriendList = 2;
 constexpr std::uint8_t kAllKillCounters = 1;
 constexpr std::uint8_t kOneKillCounter = 2;
@@ -31,7 +30,6 @@ constexpr const char* kRoleUnreadable = "Invalid clan role packet; check the cur
 constexpr const char* kFriendsKept = "Invalid friend data; the previous list was kept. Try Refresh.";
 constexpr const char* kClanDataKept = "Invalid clan data; the previous list was kept. Try Refresh.";
 
-
 struct ClanNotice {
     std::string text;   // UTF-8; empty for a notice of two blocks
 };
@@ -41,9 +39,8 @@ struct ClanNotice {
 bool looksLikeClanNotice(const protocol::Reader& reader) {
     constexpr std::size_t kPrefix = 4;
     if (reader.remaining() < kPrefix + kClanNoticeTitle.size()) return false;
-    const std::uint8_t* body = reader.bytes().data() + reader.position();
-    return body[0] == kClanNoticeMarker && body[2] == kClanNoticeTitle.size() && body[3] == 0 &&
-           std::memcmp(body + kPrefix, kClanNoticeTitle.data(), kClanNoticeTitle.size()) == 0;
+    return reader.nextIs(protocol::notices::kClanNotice) && reader.nextIs(static_cast<std::uint8_t>(kClanNoticeTitle.size()), 2) &&
+           reader.nextIs(0, 3) && reader.nextMatches(kPrefix, kClanNoticeTitle);
 }
 
 ClanNotice readClanNotice(protocol::Reader& reader) {
@@ -71,12 +68,12 @@ CharacterState::CharacterState(SendFunction sendFunction)
 bool CharacterState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
     std::lock_guard lock(mutex);
     switch (opcode) {
-        case kClanNoticeOpcode: return acceptClanNotice(reader, snapshot);
-        case kClanRoleOpcode: return acceptClanRole(reader, snapshot);
-        case kFriendsOpcode:
-        case kClanDataOpcode:
-        case kSpecialQuestsOpcode: return acceptList(opcode, reader, snapshot, serverTime);
-        case kJournalOpcode: return acceptJournal(reader, serverTime);
+        case protocol::op::kNotices: return acceptClanNotice(reader, snapshot);
+        case protocol::op::kClanRole: return acceptClanRole(reader, snapshot);
+        case protocol::op::kFriends:
+        case protocol::op::kClan:
+        case protocol::op::kSpecialQuests: return acceptList(opcode, reader, snapshot, serverTime);
+        case protocol::op::kExtended: return acceptJournal(reader, serverTime);
         default: return false;
     }
 }
@@ -125,7 +122,7 @@ bool CharacterState::acceptClanNotice(protocol::Reader& reader, Snapshot& snapsh
 }
 
 bool CharacterState::acceptClanRole(protocol::Reader& reader, Snapshot& snapshot) {
-    if (reader.remaining() == 0 || reader.bytes()[reader.position()] != kRoleChangeMarker) return false;
+    if (!reader.nextIs(protocol::clanrole::kRoleChange)) return false;
     protocol::Reader body = reader;
     std::int32_t characterId = 0;
     std::int32_t role = 0;
@@ -157,25 +154,25 @@ bool CharacterState::acceptClanRole(protocol::Reader& reader, Snapshot& snapshot
 }
 
 bool CharacterState::acceptList(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
-    if (opcode == kSpecialQuestsOpcode && journalLoaded) {
+    if (opcode == protocol::op::kSpecialQuests && journalLoaded) {
         // The journal has replaced the special quest list.
         reader.skip(reader.remaining());
         return true;
     }
     try {
         switch (opcode) {
-            case kFriendsOpcode: readFriends(reader); break;
-            case kClanDataOpcode: readClanData(reader, snapshot, serverTime); break;
+            case protocol::op::kFriends: readFriends(reader); break;
+            case protocol::op::kClan: readClanData(reader, snapshot, serverTime); break;
             default: readSpecialQuests(reader); break;
         }
     } catch (const protocol::ProtocolError& error) {
         reader.skip(reader.remaining());
         report(unreadableCharacterData(opcode, error.what()));
-        if (opcode == kFriendsOpcode) {
+        if (opcode == protocol::op::kFriends) {
             pendingFriendRequest = 0;
             friendsInvalid = true;
             setStatusText(kFriendsKept);
-        } else if (opcode == kClanDataOpcode) {
+        } else if (opcode == protocol::op::kClan) {
             pendingClanRequest = 0;
             lastRequestFailed = true;
             clanDataInvalid = true;

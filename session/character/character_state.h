@@ -53,13 +53,6 @@ struct SpecialQuest {
 // Every field is guarded by `mutex`, which `accept` holds throughout.
 class CharacterState {
 public:
-    static constexpr int kClanNoticeOpcode = 0x2E;
-    static constexpr int kClanDataOpcode = 0x3C;
-    static constexpr int kFriendsOpcode = 0x49;
-    static constexpr int kClanRoleOpcode = 0x58;
-    static constexpr int kSpecialQuestsOpcode = 0x64;
-    static constexpr int kJournalOpcode = 0xE9;
-    static constexpr std::uint8_t kJournalMarker = 0xFD;
     static constexpr std::uint8_t kNoticeEditPending = 0x50;
     static constexpr std::size_t kMaxListedQuests = 512;
     static constexpr std::size_t kMaxRecentProgress = 16;

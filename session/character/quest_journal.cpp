@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/opcodes/extended.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/character/character_state.h"
@@ -31,7 +32,6 @@ constexpr const char* kWaitingTexts[] = {
     "No quest refresh reply; the previous list was kept.",
     "The special quest system did not answer; the previous quests were kept.",
 };
-
 
 bool isActive(std::int32_t state) { return state == 1 || state == 3; }
 
@@ -83,7 +83,7 @@ struct CharacterState::Journal {
 };
 
 bool CharacterState::acceptJournal(protocol::Reader& reader, double serverTime) {
-    if (reader.remaining() == 0 || reader.bytes()[reader.position()] != kJournalMarker) return false;
+    if (!reader.nextIs(protocol::ext::kQuestJournal)) return false;
     // Any answer, even an unreadable one, shows that the journal service
     // responds.
     questAnswered = true;

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "protocol/opcodes/families.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr std::uint8_t kFlagListSubOpcode = 0x63;
 constexpr std::size_t kGroups = 2;
 constexpr std::int16_t kRanksPerGroup = 5;
 constexpr std::uint16_t kEmptySlot = 0xFFFF;
@@ -19,7 +19,6 @@ constexpr const char* kBadHeader = "Invalid clan flag list header";
 constexpr const char* kBadRankOrder = "Clan flag rank order";
 constexpr const char* kBadEmptySlot = "Invalid empty clan flag slot";
 constexpr const char* kBadSlot = "Invalid clan flag slot";
-
 
 ClanFlagRow readRow(protocol::Reader& reader, std::int16_t position) {
     const std::uint16_t clanId = reader.u16();
@@ -36,7 +35,7 @@ ClanFlagRow readRow(protocol::Reader& reader, std::int16_t position) {
 }
 
 ClanFlagState::Rows readRows(protocol::Reader& reader) {
-    if (reader.u8() != kFlagListSubOpcode || reader.u16() != 0) protocol::refuse(kBadHeader);
+    if (reader.u8() != protocol::clan::kFlagList || reader.u16() != 0) protocol::refuse(kBadHeader);
     ClanFlagState::Rows rows{};
     std::size_t next = 0;
     for (std::size_t group = 0; group < kGroups; ++group) {
@@ -52,7 +51,7 @@ bool ClanFlagState::accept(protocol::Reader& reader) {
     try {
         rows = std::make_shared<const Rows>(readRows(reader));
     } catch (const protocol::ProtocolError&) {
-        reader.setPosition(reader.bytes().size());
+        reader.skipToEnd();
         ++malformedCount;
         return false;
     }

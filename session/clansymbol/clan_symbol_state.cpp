@@ -2,14 +2,14 @@
 
 #include <utility>
 
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr int kClanOpcode = 0x3C;
-constexpr std::uint8_t kSymbolDataSubOpcode = 0x23;
 constexpr std::uint16_t kLayoutVersion = 1;
 constexpr std::uint16_t kFirstFormat = 1;
 constexpr std::uint16_t kLastFormat = 2;
@@ -41,8 +41,7 @@ SymbolData readSymbolData(protocol::Reader& reader) {
         throw protocol::ProtocolError(kInvalidPacket, protocol::ProtocolError::kMalformed);
     }
     SymbolData data{format, clanId, version, {}};
-    data.image.assign(reinterpret_cast<const char*>(reader.bytes().data() + reader.position()), length);
-    reader.skip(length);
+    data.image = reader.raw(length);
     reader.expectEnd();
     return data;
 }
@@ -52,10 +51,7 @@ SymbolData readSymbolData(protocol::Reader& reader) {
 ClanSymbolState::ClanSymbolState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool ClanSymbolState::accept(int opcode, protocol::Reader& reader) {
-    if (opcode != kClanOpcode || reader.remaining() == 0 ||
-        reader.bytes()[reader.position()] != kSymbolDataSubOpcode) {
-        return false;
-    }
+    if (opcode != protocol::op::kClan || !reader.nextIs(protocol::clan::kSymbolData)) return false;
     SymbolData data = readSymbolData(reader);
 
     const std::lock_guard<std::mutex> lock(mutex);

@@ -5,21 +5,19 @@
 
 #include "core/encoding/code_page.h"
 #include "core/text/text.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr int kRewardListOpcode = 0x64;
-constexpr std::uint8_t kRewardListSubOpcode = 0x0A;
 constexpr std::uint64_t kRewardListBytes = 97;
 constexpr std::size_t kRewardListEntries = 10;
 constexpr std::uint64_t kRewardListPadding = 16;
 constexpr std::int32_t kFixedRewardRate = 100;
-
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kRaceSubOpcode = 0xAF;
 
 enum SubKind : std::uint8_t {
     kStart = 0,
@@ -43,11 +41,6 @@ constexpr const char* kTruncated = "Eksik protokol paketi.";
 constexpr const char* kBadGroup = "Invalid CR reward group";
 constexpr const char* kBadQueue = "Invalid CR reward queue";
 
-
-bool nextByteIs(const protocol::Reader& reader, std::uint8_t value) {
-    return reader.remaining() > 0 && reader.bytes()[reader.position()] == value;
-}
-
 // Keeps the first reward of every item id; empty ids never count.
 class DistinctRewards {
 public:
@@ -68,12 +61,12 @@ CollectionRaceState::CollectionRaceState(SendFunction sendFunction) : send(std::
 
 bool CollectionRaceState::accept(int opcode, protocol::Reader& reader, double serverTime) {
     const std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (opcode == kRewardListOpcode && reader.remaining() == kRewardListBytes &&
-        nextByteIs(reader, kRewardListSubOpcode)) {
+    if (opcode == protocol::op::kSpecialQuests && reader.remaining() == kRewardListBytes &&
+        reader.nextIs(protocol::quests::kCollectionRewards)) {
         acceptRewardList(reader);
         return true;
     }
-    if (opcode == kExtendedOpcode && nextByteIs(reader, kRaceSubOpcode)) {
+    if (opcode == protocol::op::kExtended && reader.nextIs(protocol::ext::kCollectionRace)) {
         acceptRaceMessage(reader, serverTime);
         return true;
     }

@@ -2,14 +2,14 @@
 
 #include <utility>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kReplySubOpcode = 0x9D;
 constexpr std::uint8_t kLayoutVersion = 1;
 
 constexpr const char* kInvalidReply = "Invalid combat options reply";
@@ -20,8 +20,7 @@ constexpr const char* kRejected = "TP BLOCK change was rejected.";
 CombatOptionsState::CombatOptionsState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool CombatOptionsState::accept(int opcode, protocol::Reader& reader) {
-    if (opcode != kExtendedOpcode || reader.remaining() == 0 ||
-        reader.bytes()[reader.position()] != kReplySubOpcode) {
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kCombatOptions)) {
         return false;
     }
     reader.u8();

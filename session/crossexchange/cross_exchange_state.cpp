@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
-
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kExchangeSubOpcode = 0xF1;
 
 enum Kind : std::uint8_t { kInventory = 0, kQuote = 1, kReceipt = 2, kError = 3 };
 
@@ -40,7 +39,6 @@ constexpr const char* kErrorTexts[] = {
     "Not enough VC.",
     "Not enough Dora.",
 };
-
 
 bool isBagSlot(std::uint32_t slot) { return slot >= kFirstBagSlot && slot <= kLastBagSlot; }
 
@@ -115,8 +113,7 @@ void readQuote(protocol::Reader& reader, CrossExchangeState::Reply& reply) {
 CrossExchangeState::CrossExchangeState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool CrossExchangeState::accept(int opcode, protocol::Reader& reader, double serverTime) {
-    if (opcode != kExtendedOpcode || reader.remaining() == 0 ||
-        reader.bytes()[reader.position()] != kExchangeSubOpcode) {
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kCrossExchange)) {
         return false;
     }
     const std::uint64_t start = reader.position();

@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kBoardSubOpcode = 0xDC;
 constexpr std::size_t kMaxNameBytes = 255;
 
 // Other 0xDC messages begin with one of these bytes where the board has the
@@ -20,8 +20,8 @@ bool isOtherBoardMessage(std::uint8_t second) { return second == 1 || second == 
 
 bool DailyQuestBoardState::accept(int opcode, protocol::Reader& reader, std::int32_t zone) {
     const std::uint64_t start = reader.position();
-    if (opcode != kExtendedOpcode || reader.remaining() == 0 || reader.bytes()[start] != kBoardSubOpcode) return false;
-    if (reader.remaining() >= 2 && isOtherBoardMessage(reader.bytes()[start + 1])) return false;
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kZoneProgress)) return false;
+    if (const auto message = reader.peek(1); message && isOtherBoardMessage(*message)) return false;
 
     Data data;
     try {

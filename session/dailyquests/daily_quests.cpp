@@ -3,14 +3,13 @@
 #include <cmath>
 #include <utility>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
-
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kDailyQuestSubOpcode = 0xD3;
 
 enum Kind : std::uint8_t { kDefinitions = 0, kProgress = 1, kKill = 2, kReset = 4 };
 
@@ -29,7 +28,6 @@ constexpr const char* kListLimit = "Daily Quest list limit";
 constexpr const char* kBadDefinition = "Daily Quest definition";
 constexpr const char* kProgressLimit = "Daily Quest progress limit";
 constexpr const char* kBadStatus = "Daily Quest durumu";
-
 
 // Checks a server count against the list limit and the bytes that can hold it
 // before anything is sized by it.
@@ -78,8 +76,7 @@ DailyQuest* DailyQuests::find(std::int32_t id) {
 
 bool DailyQuests::accept(int opcode, protocol::Reader& reader, double serverTime) {
     const std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (opcode != kExtendedOpcode || reader.remaining() == 0 ||
-        reader.bytes()[reader.position()] != kDailyQuestSubOpcode) {
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kDailyQuests)) {
         return false;
     }
     reader.u8();

@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr int kRankOpcode = 0xC2;
-constexpr std::uint8_t kDailyListSubOpcode = 0x01;
 constexpr std::uint8_t kLastType = 8;
 constexpr std::uint8_t kUnusedType = 7;
 constexpr std::uint8_t kTypeWithoutValueB = 5;
@@ -21,14 +21,13 @@ constexpr const char* kTruncated = "Eksik protokol paketi.";
 constexpr const char* kUnknownType = "Daily rank type is unknown";
 constexpr const char* kRowLimit = "Daily rank row limit exceeded";
 
-
 }  // namespace
 
 DailyRankState::DailyRankState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool DailyRankState::accept(int opcode, protocol::Reader& reader) {
     const std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (opcode != kRankOpcode || reader.remaining() < 2 || reader.bytes()[reader.position()] != kDailyListSubOpcode) {
+    if (opcode != protocol::op::kDailyRank || reader.remaining() < 2 || !reader.nextIs(protocol::ranking::kDailyList)) {
         return false;
     }
     reader.u8();

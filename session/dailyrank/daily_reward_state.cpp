@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
-
-constexpr int kExtendedOpcode = 0xE9;
-constexpr std::uint8_t kDailyRewardSubOpcode = 0xE8;
 
 enum Kind : std::uint8_t {
     kPing = 0,
@@ -46,7 +45,6 @@ constexpr const char* kPremiumConfirmed = "Premium reward confirmed by the serve
 constexpr const char* kRewardRefused = "The reward could not be claimed.";
 constexpr const char* kAlreadyClaimedToday = "This reward was already claimed today.";
 
-
 bool isDailyClaim(std::int32_t claim) {
     return claim >= 0 && claim < static_cast<std::int32_t>(DailyRewardState::kDailyRows);
 }
@@ -64,8 +62,7 @@ bool isTrackClaim(std::int32_t claim, std::int32_t base) { return claim >= base 
 DailyRewardState::DailyRewardState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool DailyRewardState::accept(int opcode, protocol::Reader& reader) {
-    if (opcode != kExtendedOpcode || reader.remaining() == 0 ||
-        reader.bytes()[reader.position()] != kDailyRewardSubOpcode) {
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kDailyReward)) {
         return false;
     }
     const std::lock_guard<std::recursive_mutex> lock(mutex);

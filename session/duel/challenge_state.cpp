@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -74,7 +75,7 @@ const char* refusalText(int subOpcode) {
 }  // namespace
 
 bool ChallengeState::accept(int opcode, protocol::Reader& reader) {
-    if (opcode != kOpcode) return false;
+    if (opcode != protocol::op::kChallenge) return false;
     protocol::Reader body = reader;
     DuelPacket packet = readPacket(body);
 

@@ -24,7 +24,6 @@ struct ChallengeView {
 // packets (0x75) move the challenge on. Every field is guarded by `mutex`.
 class ChallengeState {
 public:
-    static constexpr int kOpcode = 0x75;
 
     enum : std::int32_t {
         kIdle = 0,

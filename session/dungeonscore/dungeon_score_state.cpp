@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
@@ -15,7 +17,6 @@ constexpr std::uint8_t kClear = 2;
 constexpr const char* kInitialStateError = "Dungeon score initial state";
 constexpr const char* kNationError = "Dungeon score nation";
 constexpr const char* kOperationError = "Dungeon score operation";
-
 
 struct ScoreUpdate {
     std::uint8_t kind = 0;
@@ -60,7 +61,7 @@ ScoreUpdate parse(protocol::Reader& body, double serverTime) {
 }  // namespace
 
 bool DungeonScoreState::accept(int opcode, protocol::Reader& reader, int newZone, double serverTime) {
-    if (opcode != kOpcode || reader.remaining() == 0 || reader.bytes()[reader.position()] != kSubOpcode) return false;
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kDungeonScore)) return false;
 
     protocol::Reader body = reader;
     body.u8();

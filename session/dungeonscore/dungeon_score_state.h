@@ -14,8 +14,6 @@ class Reader;
 // dungeon score panel. Every field is guarded by `mutex`.
 class DungeonScoreState {
 public:
-    static constexpr int kOpcode = 0xE9;
-    static constexpr std::uint8_t kSubOpcode = 0xD2;
     static constexpr int kDungeonZone = 105;
     static constexpr std::size_t kMaxNameBytes = 255;
     static constexpr std::uint64_t kMaxRemainingSeconds = 86400;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -37,7 +38,7 @@ FgwRankState::FgwRankState(SendFunction sendFunction) : send(std::move(sendFunct
 
 bool FgwRankState::accept(int opcode, protocol::Reader& reader) {
     std::lock_guard lock(mutex);
-    if (opcode != kOpcode || reader.remaining() < 1 || reader.bytes()[reader.position()] != kRankingMarker) {
+    if (opcode != protocol::op::kRanking || !reader.nextIs(kRankingMarker)) {
         return false;
     }
     reader.u8();

@@ -20,7 +20,6 @@ class Reader;
 // requested. Every field is guarded by `mutex`.
 class FgwRankState {
 public:
-    static constexpr int kOpcode = 0x80;
     static constexpr std::uint8_t kRankingMarker = 2;
     static constexpr std::int32_t kFgwBoard = 84;
     static constexpr std::uint16_t kMaxRows = 50;

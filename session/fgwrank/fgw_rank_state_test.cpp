@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/opcodes/world.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -30,7 +31,7 @@ struct RowSpec {
 
 Writer ranking(const std::vector<RowSpec>& first, const std::vector<RowSpec>& second, std::uint8_t marker = 2) {
     Writer writer;
-    writer.u8(FgwRankState::kOpcode).u8(marker);
+    writer.u8(protocol::op::kRanking).u8(marker);
     for (const auto* table : {&first, &second}) {
         writer.u16(static_cast<std::uint16_t>(table->size()));
         for (const RowSpec& row : *table) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/services/state_services.h"
@@ -44,7 +46,6 @@ struct GalaPacket {
     std::uint8_t mask = 0;
     bool ignored = false;
 };
-
 
 std::uint8_t readFlag(protocol::Reader& reader, const char* failure) {
     const std::uint8_t flag = reader.u8();
@@ -137,7 +138,7 @@ RuduzeravuState::RuduzeravuState(SendFunction sendFunction)
     : services(&StateServices::defaults()), send(std::move(sendFunction)) {}
 
 bool RuduzeravuState::accept(int opcode, protocol::Reader& reader, double serverTime, std::int32_t* hotbarOwner) {
-    if (opcode != kOpcode || reader.remaining() == 0 || reader.bytes()[reader.position()] != kMarker) return false;
+    if (opcode != protocol::op::kExtended || !reader.nextIs(protocol::ext::kRuduzeravu)) return false;
     protocol::Reader body = reader;
     GalaPacket packet;
     readPacket(body, packet);

@@ -20,8 +20,6 @@ class Reader;
 // panels read `published`, a copy made after every applied packet.
 class RuduzeravuState {
 public:
-    static constexpr int kOpcode = 0xE9;
-    static constexpr std::uint8_t kMarker = 0xE0;
 
     enum : std::int32_t { kNoChoice = -1, kClassChoice = 0, kNationChoice = 1 };
 

@@ -1,5 +1,6 @@
 #include "session/hub/session_ui_state.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,8 +15,10 @@
 #include "assets/items/item_catalog.h"
 #include "assets/source/layered_assets.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
+#include "session/hub/inbound_routes.h"
 #include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/support/temp_dir.h"
@@ -75,14 +78,25 @@ std::vector<Probe> probes() {
         {"combatOptions", [](SessionUiState& h) { return std::int64_t{h.combatOptions.revision}; }},
         {"eventMail", [](SessionUiState& h) { return std::int64_t{h.eventMail.revision}; }},
         {"collectionRace",
-         [](SessionUiState& h) { return static_cast<std::int64_t>(h.collectionRace.race.rewardListRevision); }},
+         [](SessionUiState& h) {
+             return static_cast<std::int64_t>(h.collectionRace.race.rewardListRevision) +
+                    (std::int64_t{h.collectionRace.race.revision} << 20);
+         }},
         {"achievement", [](SessionUiState& h) { return std::int64_t{h.achievement.revision}; }},
-        {"character", [](SessionUiState& h) { return static_cast<std::int64_t>(h.character.revision); }},
+        {"character",
+         [](SessionUiState& h) {
+             return static_cast<std::int64_t>(h.character.revision) + (std::int64_t{h.character.questAnswered} << 40) +
+                    (static_cast<std::int64_t>(h.character.statusText.size()) << 20);
+         }},
         {"bank", [](SessionUiState& h) { return h.bank.revision; }},
         {"chaotic", [](SessionUiState& h) { return static_cast<std::int64_t>(h.chaotic.revision); }},
         {"cape", [](SessionUiState& h) { return static_cast<std::int64_t>(h.cape.statusText.size()); }},
         {"anvil", [](SessionUiState& h) { return std::int64_t{h.anvil.pendingKind}; }},
-        {"autoLoot", [](SessionUiState& h) { return static_cast<std::int64_t>(h.autoLoot.boxes.size()); }},
+        {"autoLoot",
+         [](SessionUiState& h) {
+             return static_cast<std::int64_t>(h.autoLoot.boxes.size()) + (std::int64_t{h.autoLoot.openBox && h.autoLoot.openBox->itemIds} << 40) +
+                    (static_cast<std::int64_t>(h.autoLoot.statusText.size()) << 20);
+         }},
     };
 }
 
@@ -97,6 +111,11 @@ struct Route {
     std::function<void(SessionUiState&, Snapshot&)> prepare;
     std::function<Bytes()> packet;
 };
+
+// The rows whose state reads a packet without consuming it.
+bool observedOnly(const std::string& row) {
+    return row == "character/clanNotice";
+}
 
 std::vector<Route> routes() {
     const auto nothing = [](SessionUiState&, Snapshot&) {};
@@ -197,12 +216,18 @@ std::vector<Route> routes() {
              w.u8(0x6A).u8(0x06).u8(5).u8(0);   // the letter body is missing
              return w.take();
          }},
-        {"collectionRace", nothing,
+        {"collectionRace/rewards", nothing,
          [] {
              Writer w;
              w.u8(0x64).u8(0x0A);
              for (int i = 0; i < 10; ++i) w.u32(i == 0 ? 391010000 : 0).u32(i == 0 ? 2 : 0);
              for (int i = 0; i < 16; ++i) w.u8(0xEE);
+             return w.take();
+         }},
+        {"collectionRace/race", nothing,
+         [] {
+             Writer w;
+             w.u8(0xE9).u8(0xAF).u8(4);   // the race ended
              return w.take();
          }},
         {"achievement",
@@ -217,18 +242,48 @@ std::vector<Route> routes() {
              w.u8(0x99).u8(AchievementState::kSetCoverTitle).u16(5).u16(9).u8(1).u8(0);
              return w.take();
          }},
-        {"character", nothing,
+        // The character state reads the clan notice and leaves it to the clan
+        // panel's state, so the hub does not consume it.
+        {"character/clanNotice", [](SessionUiState&, Snapshot& s) { s.clan.id = 5; },
+         [] {
+             Writer w;
+             w.u8(0x2E).u8(4).u8(1).writeString16("Clan Notice").writeString16("Toplanti");
+             return w.take();
+         }},
+        {"character/clanRole", [](SessionUiState& h, Snapshot&) { h.character.roleChangePending = true; },
+         [] {
+             Writer w;
+             w.u8(0x58).u8(1).u32(kOwnId).u8(4);
+             return w.take();
+         }},
+        {"character/friends", nothing,
          [] {
              Writer w;
              w.u8(0x49).u8(2).u16(0);   // an empty friend list
              return w.take();
          }},
-        {"bank", [](SessionUiState& h, Snapshot&) { h.bank.pendingOp = 1; },
+        {"character/clanData", [](SessionUiState& h, Snapshot&) { h.character.pendingClanRequest = 4; },
+         [] { return Bytes{0x3C}; }},   // unreadable clan data: the previous list is kept
+        {"character/specialQuests", nothing, [] { return Bytes{0x64, 1, 2, 0, 10, 0, 1, 11, 0, 3}; }},
+        {"character/journal", nothing, [] { return Bytes{0xE9, 0xFD, 1, 0, 0, 0}; }},
+        {"bank/warehouse", [](SessionUiState& h, Snapshot&) { h.bank.pendingOp = 1; },
          [] {
              Writer w;
              w.u8(0x45).u8(0x01).u8(0x02);
              return w.take();
          }},
+        {"bank/vip",
+         [](SessionUiState& h, Snapshot&) {
+             h.bank.bankOpcode = protocol::op::kVipBank;
+             h.bank.pendingOp = 1;
+         },
+         [] { return Bytes{0x8B, 0x01, 0x02}; }},
+        {"bank/remote",
+         [](SessionUiState& h, Snapshot&) {
+             h.bank.bankOpcode = protocol::op::kRemoteBank;
+             h.bank.pendingOp = 3;
+         },
+         [] { return Bytes{0xD1, 0x03, 0x01}; }},
         {"chaotic",
          [](SessionUiState& h, Snapshot&) {
              h.chaotic.pendingAdd = {700001};
@@ -258,24 +313,51 @@ std::vector<Route> routes() {
              w.u8(0x5B).u8(3).u8(AnvilState::kUpgrade).u8(3);   // the upgrade was refused
              return w.take();
          }},
-        {"autoLoot", nothing,
+        {"autoLoot/dropped", nothing,
          [] {
              Writer w;
-             w.u8(AutoLoot::kBoxDropped).u32(kOwnId).u32(7001).u8(0);
+             w.u8(protocol::op::kLootBoxDropped).u32(kOwnId).u32(7001).u8(0);
              return w.take();
          }},
+        {"autoLoot/contents",
+         [](SessionUiState& h, Snapshot&) {
+             h.autoLoot.openBox = std::make_shared<AutoLoot::Bundle>();
+             h.autoLoot.openBox->boxId = 7001;
+             h.autoLoot.awaiting = true;
+         },
+         [] {
+             Writer w;
+             w.u8(protocol::op::kLootBoxContents).u32(7001).u8(1);
+             for (int slot = 0; slot < 8; ++slot) w.u32(slot == 0 ? 150 : 0).u16(slot == 0 ? 1 : 0);
+             return w.take();
+         }},
+        {"autoLoot/result", nothing, [] { return Bytes{protocol::op::kLootResult, 4}; }},
     };
 }
 
-// Shared opcodes are covered by the rows: 0x3C 0x23 and 0x64 0x0A would be
-// swallowed by the character state, and 0x5B by nobody but the anvil, if the
-// order were wrong.
-TEST_F(SessionUiStateTest, EachStateGetsItsOwnPacketsAndNoOtherStateSeesThem) {
+std::string stateOf(const std::string& row) {
+    return row.substr(0, row.find('/'));
+}
+
+// Every row of the hub's routing table has a packet here, and that packet
+// reaches only the row's state. Shared opcodes are covered by the rows: 0x3C
+// 0x23 and 0x64 0x0A would be swallowed by the character state, and 0x5B by
+// nobody but the anvil, if the order were wrong.
+TEST_F(SessionUiStateTest, EachRowsPacketReachesOnlyItsState) {
     const std::vector<Probe> all = probes();
     const std::vector<Route> table = routes();
-    ASSERT_EQ(table.size(), all.size());
+    std::vector<std::string> rows;
+    for (const InboundRoute& row : inboundRoutes()) {
+        if (row.accept != nullptr) rows.emplace_back(row.state);
+    }
+    std::vector<std::string> covered;
+    for (const Route& route : table) covered.emplace_back(route.state);
+    EXPECT_EQ(covered, rows) << "one packet per row, in the table's order";
+
     for (const Route& route : table) {
         SCOPED_TRACE(route.state);
+        const std::string state = stateOf(route.state);
+        ASSERT_TRUE(std::any_of(all.begin(), all.end(), [&](const Probe& p) { return state == p.state; }));
         SessionUiState fresh([this](const Bytes& bytes) { sent.push_back(bytes); });
         Snapshot target = snapshot;
         route.prepare(fresh, target);
@@ -287,11 +369,11 @@ TEST_F(SessionUiStateTest, EachStateGetsItsOwnPacketsAndNoOtherStateSeesThem) {
 
         protocol::Reader reader(route.packet());
         const int opcode = reader.u8();
-        ASSERT_TRUE(fresh.accept(opcode, reader, target, 5.0));
+        ASSERT_EQ(fresh.accept(opcode, reader, target, 5.0), !observedOnly(route.state));
 
         const std::vector<std::int64_t> after = readAll(fresh, all);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (std::string(all[i].state) == route.state) {
+            if (all[i].state == state) {
                 EXPECT_NE(after[i], before[i]) << all[i].state << " did not take the packet";
             } else {
                 EXPECT_EQ(after[i], before[i]) << all[i].state << " changed too";
@@ -302,7 +384,7 @@ TEST_F(SessionUiStateTest, EachStateGetsItsOwnPacketsAndNoOtherStateSeesThem) {
 
 TEST_F(SessionUiStateTest, StateRequestsGoThroughTheHubsSendFunctionOnce) {
     hub.modify([](SessionUiState& h) {
-        h.bank.requestVipList(BankState::kVipBank, 0, 1.0);
+        h.bank.requestVipList(protocol::op::kVipBank, 0, 1.0);
         return 0;
     });
     EXPECT_EQ(sent, (std::vector<Bytes>{{0x8B, 0x01, 0, 0, 0, 0}}));
@@ -463,7 +545,7 @@ TEST(SessionUiStateLockTest, ReadersWaitForTheWholePacket) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sendFinished = true;
     });
-    hub.bank.bankOpcode = BankState::kRemoteBank;
+    hub.bank.bankOpcode = protocol::op::kRemoteBank;
     hub.bank.pendingOp = 3;
     Snapshot snapshot;
     std::thread dispatch([&] {

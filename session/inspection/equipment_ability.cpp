@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -20,7 +22,6 @@ constexpr std::uint8_t kLastLowerSlot = 13;
 
 constexpr const char* kBusyText = "Biraz bekleyip yeniden incele";
 constexpr const char* kUnavailableText = "Oyuncu ayrıntıları kullanılamıyor";
-
 
 // The reply lists slots 0-13 and then 42-50, in this order.
 std::uint8_t expectedSlot(std::size_t position) {
@@ -96,7 +97,7 @@ Reply readReply(protocol::Reader& reader) {
 EquipmentAbility::EquipmentAbility(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool EquipmentAbility::accept(int opcode, protocol::Reader& reader, double serverTime) {
-    if (opcode != kOpcode || reader.remaining() == 0 || reader.bytes()[reader.position()] != kSubOpcode) {
+    if (opcode != protocol::op::kGameMaster || !reader.nextIs(protocol::gm::kEquipmentAbility)) {
         return false;
     }
     Reply reply = readReply(reader);

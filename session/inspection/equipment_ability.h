@@ -19,8 +19,6 @@ class Reader;
 // last reply that answered it, published whole for the inspection view.
 class EquipmentAbility {
 public:
-    static constexpr int kOpcode = 0x98;
-    static constexpr std::uint8_t kSubOpcode = 0x07;
     static constexpr std::size_t kSlotTable = 54;
     static constexpr std::size_t kMaxBuffs = 64;
 

@@ -8,6 +8,7 @@
 #include "core/encoding/code_page.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -44,7 +45,6 @@ constexpr const char* kSlotOutsideContents = "The loot slot is outside the box c
 constexpr const char* kBadItemReply = "Invalid loot item reply";
 constexpr const char* kBadResult = "Invalid loot result";
 
-
 std::int32_t saturatingInt(float value) {
     if (std::isnan(value)) return 0;
     if (value >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
@@ -72,9 +72,9 @@ AutoLoot::AutoLoot(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool AutoLoot::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
     switch (opcode) {
-        case kBoxDropped: readDrop(reader, snapshot, serverTime); return true;
-        case kBoxContents: readContents(reader); return true;
-        case kLootResult: readResult(reader, snapshot); return true;
+        case protocol::op::kLootBoxDropped: readDrop(reader, snapshot, serverTime); return true;
+        case protocol::op::kLootBoxContents: readContents(reader); return true;
+        case protocol::op::kLootResult: readResult(reader, snapshot); return true;
         default: return false;
     }
 }

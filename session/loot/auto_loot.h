@@ -28,9 +28,6 @@ class Reader;
 // automation's looting also follows. Guarded by the hub's mutex.
 class AutoLoot {
 public:
-    static constexpr int kBoxDropped = 0x23;
-    static constexpr int kBoxContents = 0x24;
-    static constexpr int kLootResult = 0x26;
     static constexpr std::size_t kMaxBoxes = 128;
     static constexpr double kPositionLifetime = 25.0;
 

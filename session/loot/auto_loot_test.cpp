@@ -12,6 +12,7 @@
 #include "assets/source/layered_assets.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/world.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -35,13 +36,13 @@ constexpr std::int64_t kBox = 5000;
 
 Writer drop(std::uint32_t owner, std::uint32_t box) {
     Writer writer;
-    writer.u8(AutoLoot::kBoxDropped).u32(owner).u32(box).u8(0);
+    writer.u8(protocol::op::kLootBoxDropped).u32(owner).u32(box).u8(0);
     return writer;
 }
 
 Writer contents(std::uint32_t box, const std::vector<std::pair<std::uint32_t, std::uint16_t>>& rows) {
     Writer writer;
-    writer.u8(AutoLoot::kBoxContents).u32(box).u8(1);
+    writer.u8(protocol::op::kLootBoxContents).u32(box).u8(1);
     for (const auto& [id, count] : rows) writer.u32(id).u16(count);
     return writer;
 }
@@ -49,7 +50,7 @@ Writer contents(std::uint32_t box, const std::vector<std::pair<std::uint32_t, st
 Writer ownLoot(std::uint8_t sub, std::uint32_t box, std::uint8_t inventorySlot, std::uint32_t itemId,
                std::uint16_t count, std::uint32_t dora, std::uint16_t boxSlot) {
     Writer writer;
-    writer.u8(AutoLoot::kLootResult).u8(sub).u32(box).u8(inventorySlot).u32(itemId);
+    writer.u8(protocol::op::kLootResult).u8(sub).u32(box).u8(inventorySlot).u32(itemId);
     if (sub != 2) writer.u16(count);
     writer.u32(dora).u16(boxSlot);
     return writer;
@@ -57,13 +58,13 @@ Writer ownLoot(std::uint8_t sub, std::uint32_t box, std::uint8_t inventorySlot, 
 
 Writer partyLoot(std::uint32_t box, std::uint32_t itemId, std::string_view rawName, std::uint16_t boxSlot) {
     Writer writer;
-    writer.u8(AutoLoot::kLootResult).u8(3).u32(box).u32(itemId).writeString16(rawName).u16(boxSlot);
+    writer.u8(protocol::op::kLootResult).u8(3).u32(box).u32(itemId).writeString16(rawName).u16(boxSlot);
     return writer;
 }
 
 Writer refusal(std::uint8_t sub) {
     Writer writer;
-    writer.u8(AutoLoot::kLootResult).u8(sub);
+    writer.u8(protocol::op::kLootResult).u8(sub);
     return writer;
 }
 
@@ -228,7 +229,7 @@ TEST_F(AutoLootTest, ContentsRules) {
     // The server says the open box cannot be looted.
     loot.requestedSlot = -1;
     Writer gone;
-    gone.u8(AutoLoot::kBoxContents).u32(kBox).u8(0).u32(0).u8(0).u8(0);
+    gone.u8(protocol::op::kLootBoxContents).u32(kBox).u8(0).u32(0).u8(0).u8(0);
     ASSERT_TRUE(offer(std::move(gone)));
     EXPECT_EQ(boxIds(), (std::vector<std::int64_t>{kBox + 1}));
     EXPECT_EQ(loot.openBox, nullptr);

@@ -5,6 +5,8 @@
 
 #include "core/encoding/code_page.h"
 #include "protocol/feature/item_context_mismatch.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "session/itemorigin/item_context_reply.h"
 #include "session/itemorigin/item_origin.h"
@@ -31,7 +33,6 @@ constexpr std::uint64_t kIgnoredLetterTail = 5;
 
 constexpr const char* kInvalidCount = "Invalid letter count";
 constexpr const char* kDuplicateId = "Duplicate letter ID";
-
 
 std::string withCode(const char* prefix, int code) { return prefix + std::to_string(code) + ")"; }
 int signedByte(std::uint8_t value) { return static_cast<std::int8_t>(value); }
@@ -61,7 +62,7 @@ EventMail::EventMail(SendFunction sendFunction) : send(std::move(sendFunction)) 
 bool EventMail::accept(int opcode, protocol::Reader& reader, const ItemContextReply* context, const Snapshot* target,
                        bool allowOrigins) {
     std::lock_guard lock(mutex);
-    if (opcode != kOpcode || reader.remaining() < 1 || reader.bytes()[reader.position()] != kSubOpcode) return false;
+    if (opcode != protocol::op::kLetters || !reader.nextIs(protocol::letters::kLetterBody)) return false;
     const std::uint64_t subOpcodeAt = reader.position();
     reader.u8();
     const std::uint8_t kind = reader.remaining() > 0 ? reader.u8() : 0;

@@ -28,8 +28,6 @@ class Reader;
 // `mutex`.
 class EventMail {
 public:
-    static constexpr int kOpcode = 0x6A;
-    static constexpr std::uint8_t kSubOpcode = 0x06;
     static constexpr std::size_t kMaxLetters = 127;
     static constexpr std::size_t kMaxTextBytes = 255;
 

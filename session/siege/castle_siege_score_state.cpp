@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {
 namespace {
 
-constexpr std::uint8_t kScoreMarker = 5;
 constexpr std::uint8_t kLiveTable = 2;
 constexpr std::uint8_t kFinalTable = 3;
 constexpr std::size_t kMaxNameBytes = 255;
@@ -48,9 +49,7 @@ ScoreTable readTable(protocol::Reader& reader) {
 }
 
 bool isScoreTable(const protocol::Reader& reader) {
-    if (reader.remaining() < 2) return false;
-    const std::uint8_t* body = reader.bytes().data() + reader.position();
-    return body[0] == kScoreMarker && (body[1] == kLiveTable || body[1] == kFinalTable);
+    return reader.nextIs(protocol::siege::kScoreTable) && (reader.nextIs(kLiveTable, 1) || reader.nextIs(kFinalTable, 1));
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ bool isScoreTable(const protocol::Reader& reader) {
 CastleSiegeScoreState::CastleSiegeScoreState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool CastleSiegeScoreState::accept(int opcode, protocol::Reader& reader, std::int32_t currentZone) {
-    if (opcode != kOpcode || !isScoreTable(reader)) return false;
+    if (opcode != protocol::op::kSiegeScore || !isScoreTable(reader)) return false;
     protocol::Reader body = reader;
     ScoreTable table = readTable(body);
 

@@ -26,7 +26,6 @@ struct CastleSiegeScoreRow {
 // filled in. A final table stays until a refresh is asked for.
 class CastleSiegeScoreState {
 public:
-    static constexpr int kOpcode = 0x6D;
     static constexpr int kSiegeZone = 30;
     static constexpr std::size_t kMaxRows = 50;
 

@@ -1,8 +1,11 @@
 #include "session/siege/castle_siege_timer_state.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/encoding/code_page.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
@@ -37,16 +40,15 @@ TimerUpdate readUpdate(protocol::Reader& reader) {
 }
 
 bool isTimer(const protocol::Reader& reader) {
-    const std::uint64_t left = reader.remaining();
-    if (left == 0) return false;
-    const std::uint8_t* body = reader.bytes().data() + reader.position();
-    return body[0] == CastleSiegeTimerState::kMarker && (left == 1 || body[1] == kRunning || body[1] == kEnded);
+    if (!reader.nextIs(protocol::ext::kSiegeClock)) return false;
+    const std::optional<std::uint8_t> phase = reader.peek(1);
+    return !phase || *phase == kRunning || *phase == kEnded;
 }
 
 }  // namespace
 
 bool CastleSiegeTimerState::accept(int opcode, protocol::Reader& reader, std::int32_t currentZone, double serverTime) {
-    if (opcode != kOpcode || !isTimer(reader)) return false;
+    if (opcode != protocol::op::kExtended || !isTimer(reader)) return false;
     protocol::Reader body = reader;
     TimerUpdate update = readUpdate(body);
     // A broken clock is refused like a malformed packet, so the receive loop

@@ -14,8 +14,6 @@ class Reader;
 // name, kept only while the character stays in the siege zone.
 class CastleSiegeTimerState {
 public:
-    static constexpr int kOpcode = 0xE9;
-    static constexpr std::uint8_t kMarker = 0xE1;
     static constexpr int kSiegeZone = 30;
 
     // Takes 0xE9 0xE1 packets of state 0 (running) or 1 (ended), and a lone

@@ -7,6 +7,7 @@
 #include "core/snapshot/player.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/trade_request_bodies.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/writer.h"
 #include "session/services/state_services.h"
 
@@ -40,7 +41,7 @@ void TradeState::request(const Snapshot& snapshot, std::int32_t partner, double 
     if (known == snapshot.players.end()) return;
 
     protocol::Writer writer;
-    writer.u8(kOpcode).u8(kAskSubOpcode);
+    writer.u8(protocol::op::kPlayerTrade).u8(kAskSubOpcode);
     protocol::writeTradeAsk(writer, static_cast<std::uint16_t>(partner));
     const std::vector<std::uint8_t> packet = writer.take();
 

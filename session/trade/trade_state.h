@@ -18,7 +18,6 @@ struct StateServices;
 // The player-to-player trade.
 class TradeState {
 public:
-    static constexpr std::uint8_t kOpcode = 0x30;
     static constexpr std::uint8_t kAskSubOpcode = 1;
     static constexpr std::int32_t kMaxPartnerId = 0xFFFF;
     static constexpr double kLongAgo = -100.0;

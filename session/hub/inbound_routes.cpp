@@ -1,4 +1,33 @@
+// The hub's inbound routing table.
+//
+// Flow: the world session applies an in-world packet in three orders (item
+// context readers, the feature states it owns, then this hub, then its own
+// switch). Here `SessionUiState::accept` takes the hub mutex and walks the
+// rows below from the top: each row's `before` runs for every packet that
+// reaches it; the row's `accept` runs only for packets whose opcode (and
+// sub-opcode, where the row names one) match, and the first accept that
+// returns true ends the walk. A row that declines leaves the reader where it
+// was, so the next row sees the packet untouched.
+//
+// Where the order matters:
+// - a packet that an earlier row recognises never reaches a later one:
+//   0x3C 0x23 is always clan symbol data, 0x64 0x0A always the collection
+//   race's reward list (both would otherwise be swallowed by the character
+//   state), and the anvil sees 0x5B only after every other reader of it;
+// - the game log's clock is stamped where the pet messages are offered and
+//   the zone rankings follow the snapshot's zone before any ranking reply is
+//   read, so both are `before` steps at their place;
+// - the loot boxes follow the last state.
+// Adding a state is one row (or one row per opcode it takes) at its place in
+// this order plus its handler above the table.
+#include "session/hub/inbound_routes.h"
+
+#include <iterator>
+
 #include "core/snapshot/snapshot.h"
+#include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/families.h"
+#include "protocol/opcodes/world.h"
 #include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/hub/session_ui_state.h"
@@ -6,21 +35,15 @@
 namespace qv::core {
 namespace {
 
+namespace op = protocol::op;
+namespace ext = protocol::ext;
+
+constexpr int kAny = InboundRoute::kAny;
 constexpr std::int32_t kGalaModeOn = 1;
 constexpr std::int32_t kGalaModeOff = 0;
 constexpr const char* kSiegeScoreUnreadable = "Zazoz sıralaması okunamadı. Tekrar aç.";
 constexpr const char* kTeleportBlocked = "Party teleport blocked.";
 constexpr const char* kTeleportAllowed = "Party teleport allowed.";
-
-struct InboundPacket {
-    int opcode;
-    protocol::Reader& reader;
-    Snapshot& snapshot;
-    double serverTime;
-};
-
-// One link of the chain: true ends the walk with the packet consumed.
-using ChainStep = bool (*)(SessionUiState&, InboundPacket&);
 
 // The Gala state reports the hotbar owner; the hub turns it into the
 // snapshot's Gala mode, counting each entry once.
@@ -39,25 +62,26 @@ bool offerRuduzeravu(SessionUiState& hub, InboundPacket& packet) {
     return true;
 }
 
-bool offerChallenge(SessionUiState& hub, InboundPacket& packet) {
+void followChallengeOwner(SessionUiState& hub, InboundPacket& packet) {
     hub.challenge.syncOwner(packet.snapshot.id, packet.snapshot.zone);
+}
+
+bool offerChallenge(SessionUiState& hub, InboundPacket& packet) {
     return hub.challenge.accept(packet.opcode, packet.reader);
 }
 
-bool stampGameLogClock(SessionUiState& hub, InboundPacket& packet) {
+void stampGameLogClock(SessionUiState& hub, InboundPacket& packet) {
     hub.gameLog.setServerTime(packet.serverTime);
-    return false;
 }
 
 // A zone ranking belongs to the zone it was asked in; the daily ranking
 // outlives a zone change.
-bool followZoneRanking(SessionUiState& hub, InboundPacket& packet) {
+void followZoneRanking(SessionUiState& hub, InboundPacket& packet) {
     std::lock_guard lock(hub.zoneRank.mutex);
     if (hub.zoneRank.current && hub.zoneRank.current->zone != packet.snapshot.zone) {
         hub.zoneRank.current.reset();
         ++hub.zoneRank.revision;
     }
-    return false;
 }
 
 bool offerClanSymbol(SessionUiState& hub, InboundPacket& packet) {
@@ -78,7 +102,7 @@ bool offerCastleSiegeScore(SessionUiState& hub, InboundPacket& packet) {
     try {
         return hub.castleSiegeScore.accept(packet.opcode, packet.reader, packet.snapshot.zone);
     } catch (const protocol::ProtocolError&) {
-        packet.reader.setPosition(packet.reader.bytes().size());
+        packet.reader.skipToEnd();
         hub.statusLine = kSiegeScoreUnreadable;
         return true;
     }
@@ -162,47 +186,62 @@ bool offerAutoLoot(SessionUiState& hub, InboundPacket& packet) {
     return hub.autoLoot.accept(packet.opcode, packet.reader, packet.snapshot, packet.serverTime);
 }
 
-// The states in the order the server's packets must meet them. A packet that
-// an earlier state recognises never reaches a later one (0x3C 0x23 is always
-// clan symbol data, 0x64 0x0A always the collection race's reward list, the
-// anvil sees 0x5B only after every other reader of it), so a state added
-// later goes to its own place in this list, not to the end. The game
-// log's clock is stamped where the pet messages are offered, and the loot
-// boxes follow the last state.
-constexpr ChainStep kChain[] = {
-    &offerRuduzeravu,
-    &offerChallenge,
-    &stampGameLogClock,
-    &followZoneRanking,
-    &offerClanSymbol,
-    &offerCastleSiegeTimer,
-    &offerDungeonScore,
-    &offerCastleSiegeScore,
-    &offerFgwRank,
-    &offerDailyRank,
-    &offerDailyQuests,
-    &offerDailyReward,
-    &offerBattlePass,
-    &offerCrossExchange,
-    &offerCombatOptions,
-    &offerEventMail,
-    &offerCollectionRace,
-    &offerAchievement,
-    &offerCharacter,
-    &offerBank,
-    &offerChaotic,
-    &offerCape,
-    &offerAnvil,
-    &offerAutoLoot,
+// state, opcode, sub-opcode, accept, before
+constexpr InboundRoute kRoutes[] = {
+    {"ruduzeravu", op::kExtended, ext::kRuduzeravu, &offerRuduzeravu, nullptr},
+    {"challenge", op::kChallenge, kAny, &offerChallenge, &followChallengeOwner},
+    {"gameLogClock", kAny, kAny, nullptr, &stampGameLogClock},
+    {"zoneRankingZone", kAny, kAny, nullptr, &followZoneRanking},
+    {"clanSymbol", op::kClan, protocol::clan::kSymbolData, &offerClanSymbol, nullptr},
+    {"castleSiegeTimer", op::kExtended, ext::kSiegeClock, &offerCastleSiegeTimer, nullptr},
+    {"dungeonScore", op::kExtended, ext::kDungeonScore, &offerDungeonScore, nullptr},
+    {"castleSiegeScore", op::kSiegeScore, kAny, &offerCastleSiegeScore, nullptr},
+    {"fgwRank", op::kRanking, protocol::ranking::kFgwRanking, &offerFgwRank, nullptr},
+    {"dailyRank", op::kDailyRank, protocol::ranking::kDailyList, &offerDailyRank, nullptr},
+    {"dailyQuests", op::kExtended, ext::kDailyQuests, &offerDailyQuests, nullptr},
+    {"dailyReward", op::kExtended, ext::kDailyReward, &offerDailyReward, nullptr},
+    {"battlePass", op::kExtended, ext::kBattlePass, &offerBattlePass, nullptr},
+    {"crossExchange", op::kExtended, ext::kCrossExchange, &offerCrossExchange, nullptr},
+    {"combatOptions", op::kExtended, ext::kCombatOptions, &offerCombatOptions, nullptr},
+    {"eventMail", op::kLetters, protocol::letters::kLetterBody, &offerEventMail, nullptr},
+    {"collectionRace/rewards", op::kSpecialQuests, protocol::quests::kCollectionRewards, &offerCollectionRace, nullptr},
+    {"collectionRace/race", op::kExtended, ext::kCollectionRace, &offerCollectionRace, nullptr},
+    {"achievement", op::kAchievement, kAny, &offerAchievement, nullptr},
+    {"character/clanNotice", op::kNotices, kAny, &offerCharacter, nullptr},
+    {"character/clanRole", op::kClanRole, kAny, &offerCharacter, nullptr},
+    {"character/friends", op::kFriends, kAny, &offerCharacter, nullptr},
+    {"character/clanData", op::kClan, kAny, &offerCharacter, nullptr},
+    {"character/specialQuests", op::kSpecialQuests, kAny, &offerCharacter, nullptr},
+    {"character/journal", op::kExtended, ext::kQuestJournal, &offerCharacter, nullptr},
+    {"bank/warehouse", op::kWarehouse, kAny, &offerBank, nullptr},
+    {"bank/vip", op::kVipBank, kAny, &offerBank, nullptr},
+    {"bank/remote", op::kRemoteBank, kAny, &offerBank, nullptr},
+    {"chaotic", op::kExtended, ext::kChaoticFilter, &offerChaotic, nullptr},
+    {"cape", op::kCape, kAny, &offerCape, nullptr},
+    {"anvil", op::kItemService, kAny, &offerAnvil, nullptr},
+    {"autoLoot/dropped", op::kLootBoxDropped, kAny, &offerAutoLoot, nullptr},
+    {"autoLoot/contents", op::kLootBoxContents, kAny, &offerAutoLoot, nullptr},
+    {"autoLoot/result", op::kLootResult, kAny, &offerAutoLoot, nullptr},
 };
 
 }  // namespace
 
+std::span<const InboundRoute> inboundRoutes() {
+    return kRoutes;
+}
+
+bool routeMatches(const InboundRoute& route, int opcode, const protocol::Reader& reader) {
+    if (route.accept == nullptr) return false;
+    if (route.opcode != kAny && route.opcode != opcode) return false;
+    return route.subOpcode == kAny || reader.nextIs(static_cast<std::uint8_t>(route.subOpcode));
+}
+
 bool SessionUiState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
     std::lock_guard lock(mutex);
     InboundPacket packet{opcode, reader, snapshot, serverTime};
-    for (ChainStep step : kChain) {
-        if (step(*this, packet)) return true;
+    for (const InboundRoute& route : kRoutes) {
+        if (route.before != nullptr) route.before(*this, packet);
+        if (routeMatches(route, opcode, reader) && route.accept(*this, packet)) return true;
     }
     return false;
 }
