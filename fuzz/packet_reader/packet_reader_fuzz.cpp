@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "protocol/cipher/packet_cipher.h"
-#include "protocol/cipher/rc4.h"
+#include "core/crypto/rc4.h"
 #include "protocol/compress/world_packet_decompress.h"
 #include "protocol/net/frame_buffer.h"
 #include "protocol/wire/protocol_error.h"
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::uint8_t> payload;
             while (buffer.cut(payload, kMaxPayload)) {
                 if (rc4Pending) {
-                    qv::core::protocol::rc4Transform(payload.data(), payload.size(), settings.rc4Key);
+                    qv::core::rc4Transform(payload.data(), payload.size(), settings.rc4Key);
                     rc4Pending = false;
                 }
                 if (cipherOn) payload = qv::core::protocol::openServerPacket(std::move(payload), sessionKey, settings);

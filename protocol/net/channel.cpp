@@ -8,7 +8,7 @@
 #include "core/secure/wipe.h"
 #include "platform/pc/socket/socket.h"
 #include "protocol/cipher/packet_cipher.h"
-#include "protocol/cipher/rc4.h"
+#include "core/crypto/rc4.h"
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/net/reconnect_control.h"
@@ -137,7 +137,7 @@ void Channel::send(const std::vector<std::uint8_t>& payload, const std::function
     } else {
         block = payload;
     }
-    if (openQv_ == 0) protocol::rc4Transform(block.data(), block.size(), settings_.cipher.rc4Key);
+    if (openQv_ == 0) rc4Transform(block.data(), block.size(), settings_.cipher.rc4Key);
 
     std::vector<std::uint8_t> wire(block.size() + frame::kOverhead);
     WipeOnExit wipeFrame(wire);
@@ -198,7 +198,7 @@ bool Channel::checkFrame(std::vector<std::uint8_t>& payload) {
 std::vector<std::uint8_t> Channel::unwrapPayload(std::vector<std::uint8_t>&& payload, bool stampReceive) {
     std::vector<std::uint8_t> plain = std::move(payload);
     if (rc4Pending_) {
-        protocol::rc4Transform(plain.data(), plain.size(), settings_.cipher.rc4Key);
+        rc4Transform(plain.data(), plain.size(), settings_.cipher.rc4Key);
         rc4Pending_ = false;
     }
     if (cipherOn_.load(std::memory_order_acquire)) {

@@ -6,7 +6,7 @@
 
 #include "protocol/cipher/crc_register.h"
 #include "protocol/cipher/packet_cipher.h"
-#include "protocol/cipher/rc4.h"
+#include "core/crypto/rc4.h"
 
 namespace qv::testing {
 namespace {
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> ServerCodec::seal(const std::vector<std::uint8_t>& pay
         qv::core::protocol::applyPacketKeystream(block.data(), block.size(), sessionKey_, options_.cipher);
     }
     if (!options_.openQv && options_.rc4FirstReply && !firstSent_) {
-        qv::core::protocol::rc4Transform(block.data(), block.size(), options_.cipher.rc4Key);
+        qv::core::rc4Transform(block.data(), block.size(), options_.cipher.rc4Key);
     }
     firstSent_ = true;
     return block;
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> ServerCodec::frame(const std::vector<std::uint8_t>& pa
 }
 
 std::vector<std::uint8_t> ServerCodec::open(std::vector<std::uint8_t> block) {
-    if (!options_.openQv) qv::core::protocol::rc4Transform(block.data(), block.size(), options_.cipher.rc4Key);
+    if (!options_.openQv) qv::core::rc4Transform(block.data(), block.size(), options_.cipher.rc4Key);
     if (!cipherOn_) return block;
     if (block.size() < 9) throw std::runtime_error("enciphered client packet of " + std::to_string(block.size()) + " bytes");
     qv::core::protocol::applyPacketKeystream(block.data(), block.size(), sessionKey_, options_.cipher);

@@ -1,17 +1,17 @@
-#include "protocol/cipher/rc4.h"
+#include "core/crypto/rc4.h"
 
 #include <utility>
 
 #include "core/secure/wipe.h"
 
-namespace qv::core::protocol {
+namespace qv::core {
 
-void rc4Transform(std::uint8_t* data, std::size_t size, const std::array<std::uint8_t, 8>& key) noexcept {
+void rc4Transform(std::uint8_t* data, std::size_t size, const std::uint8_t* key, std::size_t keySize) noexcept {
     std::uint8_t state[256];
     for (int i = 0; i < 256; ++i) state[i] = static_cast<std::uint8_t>(i);
     std::uint8_t j = 0;
-    for (int i = 0; i < 256; ++i) {
-        j = static_cast<std::uint8_t>(j + state[i] + key[i % key.size()]);
+    for (std::size_t i = 0; i < 256; ++i) {
+        j = static_cast<std::uint8_t>(j + state[i] + key[i % keySize]);
         std::swap(state[i], state[j]);
     }
     std::uint8_t i = 0;
@@ -25,4 +25,4 @@ void rc4Transform(std::uint8_t* data, std::size_t size, const std::array<std::ui
     secureWipe(state, sizeof state);
 }
 
-}  // namespace qv::core::protocol
+}  // namespace qv::core
