@@ -5,13 +5,11 @@
 // hand-written move shows up as a ratio near 1.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "bench/records/ratio_reporter.h"
 #include "render/records/engine.h"
 
 namespace {
@@ -75,33 +73,9 @@ BENCHMARK(ZoneSceneCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZoneSnapshotMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ZoneSnapshotCopy)->Unit(benchmark::kMicrosecond);
 
-// Prints move / copy for each record after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* record : {"ZoneScene", "ZoneSnapshot"}) {
-            const double move = times_[std::string(record) + "Move"];
-            const double copy = times_[std::string(record) + "Copy"];
-            if (copy > 0.0) std::printf("%s move / copy = %.6f (goal <= 0.01)\n", record, move / copy);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::runWithRatios(argc, argv, {{"ZoneScene move / copy", "ZoneSceneMove", "ZoneSceneCopy", 0.01},
+                                           {"ZoneSnapshot move / copy", "ZoneSnapshotMove", "ZoneSnapshotCopy", 0.01}});
 }

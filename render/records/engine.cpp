@@ -1,6 +1,11 @@
 #include "render/records/engine.h"
 
+#include <GLES3/gl3.h>
+
 #include <chrono>
+#include <stdexcept>
+
+#include "assets/source/asset_source.h"
 
 #include "render/worldlock/world_mutex.h"
 
@@ -23,7 +28,9 @@ Engine::ZoneSnapshot Engine::ZoneLoadJob::takeSnapshot() {
     return snapshot;
 }
 
-Engine::Engine(AppRecord* record) : app(record), createdAt(steadySeconds()) {
+Engine::Engine(NativeAppGlue* record) : app(record), createdAt(steadySeconds()) {
+    lastFrameTime = createdAt;
+    windowStart = createdAt;
     ownPlayer = copyGlobalLivePlayer();
     worldEntry = ownPlayer.worldEntry;
     zoneSettled.store(true);
@@ -40,12 +47,63 @@ Engine::Engine(AppRecord* record) : app(record), createdAt(steadySeconds()) {
     }
 }
 
-Engine::~Engine() {
-    for (const auto& job : {zoneJob, runningJob, finishingJob}) {
-        if (job) job->cancel.exchange(1);
+void Engine::load() {
+    if (app != nullptr && app->assets != nullptr) {
+        const core::AssetSource* source = app->assets;
+        assetLoader = [source](const std::string& path) {
+            const std::string bytes = source->read(path);
+            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        };
     }
-    if (zoneThread.joinable() && zoneThread.get_id() != std::this_thread::get_id()) zoneThread.join();
-    if (zoneThread.joinable()) zoneThread.detach();
+    // The scene, zone and catalog loads come with the loading pipeline; the
+    // stop request is honoured at every one of its steps.
+    if (cancelLoad.load() != 0) throw std::runtime_error("Initial scene cancelled");
+}
+
+void Engine::startZoneWorker(std::shared_ptr<ZoneLoadJob> job, std::function<void(ZoneLoadJob&)> stages) {
+    if (zoneThread.joinable()) throw std::logic_error("Zone worker still running");
+    job->started.exchange(1);
+    runningJob = job;
+    zoneWorkerStamp = steadySeconds();
+    // The worker holds the job, never the engine: a cancelled job finishes
+    // on its own and the engine only joins the thread.
+    zoneThread = std::thread([job, stages = std::move(stages)] {
+        try {
+            if (stages) stages(*job);
+        } catch (const std::exception& error) {
+            job->error = error.what();
+        }
+        job->done.exchange(1);
+    });
+}
+
+void Scene::beginEnvironmentUpload(const EnvironmentData& environment, std::uint32_t uploadMode) {
+    source = &environment;
+    mode = uploadMode;
+    step = 0;
+    const std::size_t shapes =
+        environment.rivers.size() + environment.ponds.size() + environment.billboards.size() + environment.emitters.size();
+    steps = static_cast<std::uint32_t>(environment.textures.size() + shapes + 1);
+}
+
+bool Scene::uploadEnvironmentStep() {
+    if (source == nullptr || step >= steps) return true;
+    if (step < source->textures.size()) textures.push_back(source->textures[step].upload());
+    ++step;
+    return step >= steps;
+}
+
+void Scene::releaseGpu() {
+    for (GlName& program : programs) {
+        if (program != 0) glDeleteProgram(program);
+    }
+    if (vertexArray != 0) glDeleteVertexArrays(1, vertexArray.out());
+    for (GlName& buffer : buffers) {
+        if (buffer != 0) glDeleteBuffers(1, buffer.out());
+    }
+    if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.names().data());
+    pool.release();
+    *this = Scene{};
 }
 
 }  // namespace qv::render

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/records/character.h"
+#include "render/records/job_slot.h"
 #include "render/records/combat_fx.h"
 #include "render/records/live_player.h"
 #include "render/records/path_grid.h"
@@ -21,10 +22,50 @@
 #include "render/records/renderers.h"
 #include "render/records/zone_records.h"
 
+namespace qv::core {
+class AssetSource;
+}
+
 namespace qv::render {
 
-// The platform application record the native world allocates for the engine.
-struct AppRecord;
+class Engine;
+
+// The part of the native world's application record that the engine keeps a
+// pointer to (the phone platform's app glue). The native world fills it at
+// create; the engine reads its window and marks the record failed through it.
+struct NativeAppGlue {
+    Engine* engine = nullptr;
+    void (*onAppCommand)(NativeAppGlue* app, std::int32_t command) = nullptr;
+    void* inputHandler = nullptr;
+    void* app = nullptr;  // the native world's own record
+    std::uint8_t* bytes[2] = {};
+    void* window = nullptr;
+    std::atomic<bool>* failed = nullptr;
+    const qv::core::AssetSource* assets = nullptr;
+};
+
+// The engine's on-screen environment (rivers, ponds, billboards, emitters) on
+// the GPU, uploaded step by step.
+struct Scene {
+    GlName programs[2];
+    GlName vertexArray;
+    GlName buffers[2];
+    GlNames textures;
+    VertexArrayPool pool;
+    std::int32_t id = -1;
+    std::array<std::int32_t, 8> uniforms{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::uint32_t mode = 0;
+    std::uint32_t step = 0;
+    std::uint32_t steps = 0;  // textures, batches and the final step
+    const EnvironmentData* source = nullptr;
+
+    // Prepares the upload of an environment: one step per texture, one per
+    // shape batch and a final one.
+    void beginEnvironmentUpload(const EnvironmentData& environment, std::uint32_t uploadMode);
+    // Performs the next step; true once the upload is complete.
+    bool uploadEnvironmentStep();
+    void releaseGpu();
+};
 
 // The 3D side of the client: the own player's model, the renderers and
 // previews, the current zone, the scene GPU container, the effects, the
@@ -107,14 +148,38 @@ public:
         ZoneSnapshot takeSnapshot();
     };
 
-    explicit Engine(AppRecord* app);
+    explicit Engine(NativeAppGlue* app);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Surface start: adopts the current EGL display, surface and context,
+    // builds the engine's programs, layouts and textures, uploads the player's
+    // textures and the sky, arms the first zone load or the initial scene
+    // upload, and logs "SURFACE_READY". Does nothing while the record has no
+    // window or a surface is live; throws on failure. GL thread only.
+    void init();
+    // Surface stop: stops the zone worker, then releases every GL object in
+    // the fixed order (only while a display and context are recorded), and
+    // logs "SURFACE_STOP". Never throws.
+    void stopSurface();
+    // The body of the load thread.
+    void load();
+    // Marks the job started and runs its stages on the zone worker thread; a
+    // previous worker must have been joined.
+    void startZoneWorker(std::shared_ptr<ZoneLoadJob> job, std::function<void(ZoneLoadJob&)> stages = {});
+    // One frame while the frame passes are not built: a cleared frame.
+    void drawBlankFrame();
+    void backgroundTick(float seconds);
+    void rememberNpcPositions();
+    void saveCameraSettings();
+    void updateMoveHold(std::int32_t key, std::int32_t pointer, std::int32_t keep);
+    // Skill-effect texture warm-up of the first effect set (surface start).
+    void warmSkillEffects();
+
     // Platform link.
     std::uint32_t platformWord = 0;
-    AppRecord* app = nullptr;
+    NativeAppGlue* app = nullptr;
     // Own player model, portraits and previews.
     ::m3::Character character;
     PortraitGpu portraits[2];
@@ -181,6 +246,66 @@ public:
     double zoneWorkerStamp = -1.0;
     std::string errorText;
 
+    // Lifecycle.
+    std::uint8_t focused = 0;
+    std::uint8_t resumed = 0;
+    std::uint8_t liveWorld = 0;
+    void* display = nullptr;
+    void* surface = nullptr;
+    void* context = nullptr;
+    std::int32_t generation = 0;
+    std::int32_t frameCounter = 0;
+    double lastFrameTime = 0.0;
+    double windowStart = 0.0;
+    double focusTime = 0.0;
+    // Frame GL objects.
+    std::int32_t viewport[2] = {};
+    GlName basicProgram;
+    std::int32_t basicUniforms[5] = {-1, -1, -1, -1, -1};  // mvp, model, tint, lit, tex
+    GlName screenProgram;
+    GlName modelVertexArray;
+    GlName modelBuffer;
+    GlName screenVertexArray;
+    GlName screenBuffer;
+    GlName whiteTexture;
+    GlNames modelTextures;  // one per part of the own character
+    TextureImage valetArt;
+    GlName valetTexture;
+    GlName valetVertexArray;
+    GlName valetBuffer;
+    std::vector<float> valetDrawList;
+    TextureImage questShadowBody;
+    TextureImage questShadowSmoke;
+    GlName questShadowTextures[3];
+    // Frame bookkeeping and caches released with the surface.
+    GlName nameLabelTexture;
+    GlName actorTexture;
+    SharedBytes actorTexturePayload;
+    std::map<std::int32_t, GlName> actorGpu;
+    GlName furtherTexture;
+    std::shared_ptr<const TextureImage> furtherImage;
+    std::map<std::string, GlName> cachedTextures;
+    std::map<std::string, GlName> secondCachedTextures;
+    std::int64_t secondCachedRevision = -1;
+    std::array<GlName, 5> targetMarkers{};
+    std::array<std::shared_ptr<const TextureImage>, 5> targetMarkerImages{};
+    GlName overlayVertexArray;
+    GlName overlayBuffer;
+    GlName overlayTexture;
+    std::shared_ptr<const TextureImage> overlayImage;
+    GlName frameTextures[3];
+    SharedBytes frameTexturePayloads[3];
+    std::map<std::int32_t, std::array<float, 3>> npcPositions;
+    std::int32_t heldMove[2] = {};
+    float moveWords[2] = {};
+    // Equipment jobs and the cape job.
+    JobSlot<EquipJob, std::shared_ptr<EquipJob>> equipJobs[2];
+    JobSlot<PreparedCape::Job, std::shared_ptr<PreparedCape::Job>> capeJob;
+    // Initial scene upload left by the load.
+    std::shared_ptr<const SceneUploadGeometry> initialUpload;
+    std::uint8_t initialUploadStarted = 0;
+    Scene scene;
+
     // The aspect ratio the frame's perspective projections use.
     float projectionAspect(float viewportAspect) const {
         return viewMode == 0 || mapPanel != 0 ? viewportAspect * 0.71f : viewportAspect;
@@ -188,3 +313,17 @@ public:
 };
 
 }  // namespace qv::render
+
+namespace qv::native {
+
+// The lifecycle command handler of the phone-style application record (the
+// engine's handleAppCommand): before the engine is ready it only records
+// focus (6, 7) and resume (11, 13); then 1 and 11 start the surface, 2 and 14
+// stop it, 6 and 7 move the focus, 13 pauses. A failure is handled by failWorld.
+void onAppCommand(render::NativeAppGlue* app, std::int32_t command);
+// A failed lifecycle step, first start or frame: logs "ERROR %s", stores the
+// text (as the engine's too when engineText), stops the surface and marks the
+// record failed.
+void failWorld(render::NativeAppGlue* app, const char* message, bool engineText);
+
+}  // namespace qv::native

@@ -108,6 +108,44 @@ void bindTextureCached(std::uint32_t target, std::uint32_t texture) {
     state.rememberMinLod(texture, bias);
 }
 
+void deleteTexture(GlName& name) {
+    if (name != 0) glDeleteTextures(1, name.out());
+    name = 0;
+}
+
+void deleteBuffer(GlName& name) {
+    if (name != 0) glDeleteBuffers(1, name.out());
+    name = 0;
+}
+
+void deleteVertexArray(GlName& name) {
+    if (name != 0) glDeleteVertexArrays(1, name.out());
+    name = 0;
+}
+
+void deleteProgram(GlName& name) {
+    if (name != 0) {
+        GlThreadState::current().programs.erase(name);
+        glDeleteProgram(name);
+    }
+    name = 0;
+}
+
+void deleteFramebuffer(GlName& name) {
+    if (name != 0) glDeleteFramebuffers(1, name.out());
+    name = 0;
+}
+
+void deleteRenderbuffer(GlName& name) {
+    if (name != 0) glDeleteRenderbuffers(1, name.out());
+    name = 0;
+}
+
+void deleteTextures(GlNames& names) {
+    if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.names().data());
+    names.clear();
+}
+
 bool hasGlExtension(const char* name) {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);

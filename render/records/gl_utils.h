@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "render/records/gl_name.h"
+
 namespace qv::render {
 
 // Throws std::runtime_error "<operation>: GL error <code>" when the GL error
@@ -48,6 +50,17 @@ void setTextureQualityLevel(int level);
 // Binds a 2D or cube texture; the first bind of a name on this thread sets its
 // GL_TEXTURE_MIN_LOD to 2 - the texture quality level.
 void bindTextureCached(std::uint32_t target, std::uint32_t texture);
+
+// Deletes the object when the name is not 0 and leaves 0 (programs leave the
+// thread's program cache first). GL thread only.
+void deleteTexture(GlName& name);
+void deleteBuffer(GlName& name);
+void deleteVertexArray(GlName& name);
+void deleteProgram(GlName& name);
+void deleteFramebuffer(GlName& name);
+void deleteRenderbuffer(GlName& name);
+// Deletes a list of textures in one call and empties it.
+void deleteTextures(GlNames& names);
 
 // True when the current context lists the extension (walked afresh each call).
 bool hasGlExtension(const char* name);

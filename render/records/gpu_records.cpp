@@ -2,36 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include "render/records/gl_utils.h"
+
 namespace qv::render {
-namespace {
-
-void deleteBuffer(GlName& name) {
-    if (name != 0) glDeleteBuffers(1, name.out());
-    name = 0;
-}
-void deleteVertexArray(GlName& name) {
-    if (name != 0) glDeleteVertexArrays(1, name.out());
-    name = 0;
-}
-void deleteTexture(GlName& name) {
-    if (name != 0) glDeleteTextures(1, name.out());
-    name = 0;
-}
-void deleteProgram(GlName& name) {
-    if (name != 0) glDeleteProgram(name);
-    name = 0;
-}
-void deleteFramebuffer(GlName& name) {
-    if (name != 0) glDeleteFramebuffers(1, name.out());
-    name = 0;
-}
-void deleteRenderbuffer(GlName& name) {
-    if (name != 0) glDeleteRenderbuffers(1, name.out());
-    name = 0;
-}
-
-}  // namespace
-
 void VertexArrayPool::release() {
     for (Entry& entry : entries) {
         glDeleteBuffers(1, entry.buffer.out());

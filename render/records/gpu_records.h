@@ -11,6 +11,8 @@
 
 namespace qv::render {
 
+struct SkyCatalog;
+
 // Vertex arrays with their buffers, handed out by a cursor each frame.
 struct VertexArrayPool {
     struct Entry {
@@ -115,6 +117,10 @@ struct SkyGpu {
     std::array<GlName, 7> textures{};
     std::int32_t id = -1;
 
+    // Uploads the catalog's seven sky textures; the old ones are deleted only
+    // once all new ones exist (a failure deletes the new ones). With handOver
+    // the catalog's tables move to the process-wide sky tables.
+    void upload(SkyCatalog& catalog, bool handOver);
     void release();
 };
 

@@ -20,6 +20,11 @@ SharedWorldState& sharedWorldState() {
     return state;
 }
 
+std::string& bridgeErrorText() {
+    static std::string text;
+    return text;
+}
+
 LivePlayer copyGlobalLivePlayer() {
     std::lock_guard<std::mutex> guard(native::worldMutex());
     return globalLivePlayer();

@@ -95,6 +95,8 @@ extern std::atomic<bool> zoneSettled;  // no zone load in flight for the request
 extern std::atomic<int> loadingProgress;     // percent
 extern std::atomic<int> textureFilterLevel;  // 0..2
 
+// The process-wide error text of the native world (guarded by the world mutex).
+std::string& bridgeErrorText();
 // Takes the world mutex and copies the global own player.
 LivePlayer copyGlobalLivePlayer();
 // Resets what the frame publishes; the caller holds the world mutex. Without

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "render/records/actor_texture_pool.h"
+#include "render/records/gl_utils.h"
 
 namespace qv::render {
 namespace {
@@ -14,19 +15,10 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Deletes a list of texture names in one call.
-void deleteTextures(GlNames& textures) {
-    if (!textures.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.names().data());
-    }
-    textures.clear();
-}
-
 void deleteFramebufferSet(GlName& framebuffer, GlName& colour, GlName& depth) {
-    if (framebuffer != 0) glDeleteFramebuffers(1, framebuffer.out());
-    if (colour != 0) glDeleteTextures(1, colour.out());
-    if (depth != 0) glDeleteRenderbuffers(1, depth.out());
-    framebuffer = colour = depth = 0;
+    deleteFramebuffer(framebuffer);
+    deleteTexture(colour);
+    deleteRenderbuffer(depth);
 }
 
 // A look under construction: its registry references go back when it is
@@ -180,8 +172,7 @@ void PortraitGpu::release() {
     cachedKey[1] = -1;
     cachedKey[2] = -2;
     cachedKey[3] = 0;
-    if (texture != 0) glDeleteTextures(1, texture.out());
-    texture = 0;
+    deleteTexture(texture);
     textureKey = -2;
     cape = PreparedCape::Result{};
     deleteFramebufferSet(framebuffer, colour, depth);

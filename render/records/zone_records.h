@@ -211,13 +211,27 @@ struct SceneGpu {
     GlName grassProgram;
     std::uint8_t noGrass = 0;
     std::shared_ptr<const SceneUploadGeometry> upload;
-    const void* scene = nullptr;  // the scene core the upload steps read
-    const void* zone = nullptr;
+    const TerrainData* scene = nullptr;  // the scene core the upload steps read
+    const OpdObjectSet* zone = nullptr;
     std::uint8_t acceptsDxt1 = 0;
     std::uint32_t stage = 0;
     std::uint32_t subStep = 0;
     std::uint64_t progress[5] = {};
     std::uint64_t uploadWords[2] = {};
+
+    // Hands a prepared upload to the container and arms its stepwise upload:
+    // refuses a second one ("Scene upload already started") and grass data it
+    // still owns ("Grass upload already owned"), and records whether the
+    // context takes DXT1 page textures. GL thread only.
+    void beginUpload(const TerrainData* sceneCore, const OpdObjectSet* zoneRecord,
+                     std::shared_ptr<const SceneUploadGeometry> data);
+    // The next upload step; true when nothing is left.
+    bool uploadStep();
+    // Builds the upload of the current zone and runs all its steps at once.
+    void buildNow(const TerrainData& terrain, const OpdObjectSet& objects);
+    // Deletes every object of the scene passes and empties the thread's
+    // program cache and min-LOD table; the container is then fresh.
+    void release();
 };
 
 // The sky of one time of day; a fresh one is the 10:00 sky.
@@ -233,6 +247,10 @@ struct SkyCatalog {
     std::map<std::int32_t, SkyState> states;
     std::map<std::int32_t, std::string> textures;
     std::array<std::vector<TextureImage>, 7> images;
+
+    // The process-wide sky tables the sky upload hands the catalog's over to
+    // (frame thread only).
+    static SkyCatalog& process();
 };
 
 // The clan flag record of a zone.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "render/records/engine.h"
+
+namespace qv::core {
+class AssetSource;
+}
+
+namespace qv::native {
+
+// One world session of the phone platform's native-activity contract: the
+// engine, its load thread and the record the engine keeps a pointer to (the
+// glue). Created by createWorld and freed by destroyWorld, on the shell's
+// main thread; only the load thread and the engine's workers touch it besides.
+struct NativeApp {
+    NativeApp() = default;
+    NativeApp(const NativeApp&) = delete;
+    NativeApp& operator=(const NativeApp&) = delete;
+    ~NativeApp();
+
+    std::string dataPath;
+    const core::AssetSource* assets = nullptr;
+    std::atomic<bool> failed{false};
+    render::NativeAppGlue glue;
+    std::uint8_t bytes[2] = {};
+    std::unique_ptr<render::Engine> engine;
+    std::thread loadThread;
+    std::atomic<bool> loaderDone{false};
+    std::exception_ptr loaderFailure;
+    std::atomic<bool> initHeld{false};
+    double createTime = 0.0;
+    double loaderEndTime = 0.0;
+};
+
+// Whether a world that is not shown keeps simulating (background ticks).
+extern std::atomic<bool> worldRunsInBackground;
+
+// Builds the engine for a window and starts its load thread, then posts the
+// lifecycle commands start, resume, window ready and focus gained.
+NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath);
+// Pause, focus lost, stop request, load thread joined, surface stopped,
+// "ACTIVITY_DESTROYED", engine and record freed. Null is ignored.
+void destroyWorld(NativeApp* app);
+// One turn of the main loop: the first start once the load has finished,
+// then a frame or a background tick. 1 when a full frame was drawn.
+int worldFrame(NativeApp* app);
+void postAppCommand(NativeApp* app, std::int32_t command);
+void holdWorldInit(NativeApp* app, bool hold);
+int hasWorldFailed(const NativeApp* app);
+int isWorldInitialised(const NativeApp* app);
+
+}  // namespace qv::native

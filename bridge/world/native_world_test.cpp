@@ -1,0 +1,287 @@
+#include "bridge/world/native_world.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/records/live_player.h"
+#include "render/worldlock/world_mutex.h"
+#include "testing/gamedata/dds_writer.h"
+#include "testing/gl/headless_gl.h"
+#include "testing/support/log_capture.h"
+
+namespace qv::native {
+namespace {
+
+using render::Engine;
+
+int windowStandIn = 0;  // the record only needs a non-null window handle
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+void resetGlobals() {
+    std::lock_guard<std::mutex> guard(worldMutex());
+    render::globalLivePlayer() = render::LivePlayer{};
+    render::bridgeErrorText().clear();
+}
+
+// Creates a world whose start waits until the test has set the engine up.
+NativeApp* createHeld() {
+    NativeApp* app = createWorld(&windowStandIn, nullptr, "/data/files");
+    holdWorldInit(app, true);
+    while (!app->loaderDone.load()) std::this_thread::yield();
+    return app;
+}
+
+void startFrames(NativeApp* app) {
+    holdWorldInit(app, false);
+    for (int i = 0; i < 100 && isWorldInitialised(app) == 0 && hasWorldFailed(app) == 0; ++i) worldFrame(app);
+}
+
+render::TextureImage rgbaPart(std::uint8_t seed) {
+    render::TextureImage image;
+    image.width = 4;
+    image.height = 2;
+    for (int i = 0; i < 8; ++i) {
+        image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(seed + i), 7, static_cast<std::uint8_t>(i * 30), 255});
+    }
+    return image;
+}
+
+std::string readTexture(GLuint texture, int width, int height) {
+    testing::OffscreenTarget target(width, height);
+    testing::drawTextureToTarget(texture);
+    return target.readPixels();
+}
+
+struct NativeWorld : ::testing::Test {
+    testing::HeadlessGl gl{64, 64};
+    testing::LogCapture log;
+    void SetUp() override { resetGlobals(); }
+    void TearDown() override { resetGlobals(); }
+};
+
+TEST_F(NativeWorld, StartsStopsRestartsAndTearsDownWithATwoPartPlayer) {
+    const std::size_t threadsBefore = threadCount();
+    NativeApp* app = createHeld();
+    Engine& engine = *app->engine;
+    EXPECT_EQ(engine.focused, 1);
+    EXPECT_EQ(engine.resumed, 1);
+    EXPECT_EQ(log.count("NATIVE_ABI pc-x64"), 1);
+
+    engine.character.parts.resize(2);
+    engine.character.parts[0].texture = rgbaPart(10);
+    engine.character.parts[1].flags = ::m3::kPartClampFlag;
+    testing::DdsSpec spec;
+    spec.width = 8;
+    spec.height = 8;
+    engine.character.parts[1].texture = rgbaPart(90);
+    engine.character.parts[1].texture.width = 8;
+    engine.character.parts[1].texture.height = 8;
+    engine.character.parts[1].texture.pixels.assign(8 * 8 * 4, 1);
+    engine.character.parts[1].texture.source =
+        std::make_shared<const std::vector<std::uint8_t>>(testing::writeDds(spec));
+    startFrames(app);
+
+    ASSERT_EQ(isWorldInitialised(app), 1);
+    EXPECT_EQ(log.count("WORLD_INIT loaderMs="), 1);
+    EXPECT_EQ(log.count("SURFACE_READY generation=1 GL=OpenGL ES 3"), 1);
+    EXPECT_EQ(log.count("renderer=llvmpipe"), 1);
+    EXPECT_EQ(worldFrame(app), 1);
+    ASSERT_EQ(engine.modelTextures.size(), 2u);
+
+    const render::TextureImage& first = engine.character.parts[0].texture;
+    EXPECT_EQ(readTexture(engine.modelTextures[0], 4, 2), std::string(first.pixels.begin(), first.pixels.end()));
+    const auto colour = testing::decodedColour(testing::DdsFormat::Dxt1, testing::levelColour(testing::DdsFormat::Dxt1, spec.base, 0));
+    std::string expected;
+    for (int i = 0; i < 64; ++i) expected.append(reinterpret_cast<const char*>(colour.data()), 4);
+    EXPECT_EQ(readTexture(engine.modelTextures[1], 8, 8), expected);
+    GLint wrap = 0;
+    glBindTexture(GL_TEXTURE_2D, engine.modelTextures[0]);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, engine.modelTextures[1]);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    postAppCommand(app, 1);  // window ready again while live: no second start
+    EXPECT_EQ(engine.generation, 1);
+
+    const std::vector<GLuint> textures = {engine.modelTextures[0], engine.modelTextures[1], engine.whiteTexture};
+    const std::vector<GLuint> buffers = {engine.modelBuffer, engine.screenBuffer, engine.valetBuffer};
+    const std::vector<GLuint> programs = {engine.basicProgram, engine.screenProgram};
+    for (GLuint t : textures) EXPECT_TRUE(glIsTexture(t));
+    for (GLuint p : programs) EXPECT_TRUE(glIsProgram(p));
+    postAppCommand(app, 2);
+    EXPECT_EQ(log.count("SURFACE_STOP"), 1);
+    for (GLuint t : textures) EXPECT_FALSE(glIsTexture(t));
+    for (GLuint b : buffers) EXPECT_FALSE(glIsBuffer(b));
+    for (GLuint p : programs) EXPECT_FALSE(glIsProgram(p));
+    EXPECT_EQ(engine.display, nullptr);
+    EXPECT_EQ(worldFrame(app), 0);
+
+    engine.frameCounter = 9;
+    postAppCommand(app, 1);
+    EXPECT_EQ(log.count("SURFACE_READY generation=2"), 1);
+    EXPECT_EQ(engine.frameCounter, 0);
+    EXPECT_GE(engine.windowStart, engine.createdAt);
+    EXPECT_EQ(engine.modelTextures.size(), 2u);
+
+    destroyWorld(app);
+    EXPECT_EQ(log.count("ACTIVITY_DESTROYED"), 1);
+    EXPECT_EQ(log.count("SURFACE_STOP"), 2);
+    EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+TEST_F(NativeWorld, BeforeTheStartCommandsOnlyMoveFocusAndResume) {
+    NativeApp* app = createHeld();
+    Engine& engine = *app->engine;
+    struct Step {
+        std::int32_t command;
+        std::uint8_t focused;
+        std::uint8_t resumed;
+    };
+    for (const Step& step : {Step{7, 0, 1}, Step{13, 0, 0}, Step{1, 0, 0}, Step{2, 0, 0}, Step{14, 0, 0},
+                             Step{6, 1, 0}, Step{11, 1, 1}, Step{10, 1, 1}}) {
+        postAppCommand(app, step.command);
+        EXPECT_EQ(engine.focused, step.focused) << step.command;
+        EXPECT_EQ(engine.resumed, step.resumed) << step.command;
+    }
+    EXPECT_EQ(engine.display, nullptr);
+    EXPECT_EQ(log.count("SURFACE"), 0);
+
+    startFrames(app);
+    postAppCommand(app, 7);
+    EXPECT_EQ(log.count("FOCUS_LOST"), 1);
+    postAppCommand(app, 6);
+    EXPECT_EQ(log.count("FOCUS_GAINED"), 1);
+    postAppCommand(app, 13);
+    EXPECT_EQ(engine.resumed, 0);
+    EXPECT_EQ(worldFrame(app), 0);  // paused: no frame
+    postAppCommand(app, 11);
+    EXPECT_EQ(engine.resumed, 1);
+    EXPECT_EQ(engine.generation, 1);
+    postAppCommand(app, 14);
+    postAppCommand(app, 11);
+    EXPECT_EQ(engine.generation, 2);
+    destroyWorld(app);
+}
+
+TEST_F(NativeWorld, AStartWithoutACurrentSurfaceFailsTheWorld) {
+    NativeApp* app = createHeld();
+    gl.makeCurrentWithoutSurface();
+    startFrames(app);
+    EXPECT_EQ(hasWorldFailed(app), 1);
+    EXPECT_EQ(app->engine->errorText, "PC: geçerli EGL bağlamı yok");
+    {
+        std::lock_guard<std::mutex> guard(worldMutex());
+        EXPECT_EQ(render::bridgeErrorText(), "PC: geçerli EGL bağlamı yok");
+    }
+    EXPECT_EQ(log.count("ERROR PC: geçerli EGL bağlamı yok"), 1);
+    EXPECT_EQ(log.count("SURFACE_STOP"), 1);  // the stop runs with nothing to release
+    EXPECT_EQ(worldFrame(app), 0);
+    gl.makeCurrent();
+    destroyWorld(app);
+}
+
+TEST_F(NativeWorld, AWorldWithoutAWindowNeverStartsItsSurface) {
+    NativeApp* app = createWorld(nullptr, nullptr, nullptr);
+    while (!app->loaderDone.load()) std::this_thread::yield();
+    worldFrame(app);
+    EXPECT_EQ(isWorldInitialised(app), 1);
+    EXPECT_EQ(log.count("SURFACE_READY"), 0);
+    EXPECT_EQ(app->engine->display, nullptr);
+    destroyWorld(app);
+}
+
+TEST_F(NativeWorld, TheZoneWorkerIsCancelledAndJoinedAtStopAndAtDestruction) {
+    NativeApp* app = createHeld();
+    startFrames(app);
+    Engine& engine = *app->engine;
+    auto spin = [](Engine::ZoneLoadJob& job) {
+        while (job.cancel.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw std::runtime_error("Zone load cancelled");
+    };
+    auto job = std::make_shared<Engine::ZoneLoadJob>();
+    engine.startZoneWorker(job, spin);
+    EXPECT_EQ(job->started.load(), 1);
+    EXPECT_THROW(engine.startZoneWorker(std::make_shared<Engine::ZoneLoadJob>()), std::logic_error);
+    GLuint sceneTexture = 0;
+    glGenTextures(1, &sceneTexture);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    engine.sceneGpu.texture = sceneTexture;
+    postAppCommand(app, 2);
+    EXPECT_EQ(job->done.load(), 1);
+    EXPECT_EQ(job->error, "Zone load cancelled");
+    EXPECT_FALSE(engine.zoneThread.joinable());
+    EXPECT_EQ(engine.runningJob, nullptr);
+    EXPECT_EQ(engine.zoneWorkerStamp, -1.0);
+    EXPECT_FALSE(glIsTexture(sceneTexture));
+
+    postAppCommand(app, 1);
+    auto second = std::make_shared<Engine::ZoneLoadJob>();
+    engine.startZoneWorker(second, spin);
+    destroyWorld(app);  // the worker still runs: cancelled and joined
+    EXPECT_EQ(second->done.load(), 1);
+    EXPECT_EQ(log.count("ACTIVITY_DESTROYED"), 1);
+}
+
+TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
+    render::resetWorldEntry(21, 10.0f, 0.0f, 20.0f, 1, false);
+    NativeApp* app = createHeld();
+    Engine& engine = *app->engine;
+    engine.liveWorld = 1;
+    engine.effects[0].effectTextures[30003] = {};  // present, nothing to upload
+    render::zoneSettled.store(true);
+    startFrames(app);
+    ASSERT_EQ(isWorldInitialised(app), 1);
+    EXPECT_EQ(hasWorldFailed(app), 0);
+    ASSERT_NE(engine.zoneJob, nullptr);
+    EXPECT_EQ(engine.zoneJob->zone, 21);
+    EXPECT_FALSE(render::zoneSettled.load());
+    EXPECT_EQ(render::loadingProgress.load(), 45);
+    EXPECT_EQ(log.count("SKILL_FX_ERROR invalid map<K, T> key id="), 6);
+    EXPECT_EQ(log.count("SKILL_FX_ERROR invalid map<K, T> key id=30001"), 1);
+    EXPECT_EQ(log.count("SURFACE_READY generation=1"), 1);
+    render::zoneSettled.store(true);
+    destroyWorld(app);
+}
+
+TEST_F(NativeWorld, TheStopKeepsLiveEffectsOnlyWhenTheOwnPlayerKeepsTheSession) {
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        render::resetWorldEntry(21, 0.0f, 0.0f, 0.0f, 1, false);
+        {
+            std::lock_guard<std::mutex> guard(worldMutex());
+            render::globalLivePlayer().keepSession = keep ? 1 : 0;
+        }
+        NativeApp* app = createHeld();
+        Engine& engine = *app->engine;
+        startFrames(app);
+        render::CombatFx::Event live;
+        live.remainingTime = 1.0f;
+        render::CombatFx::Event ended;
+        engine.effects[1].events = {live, ended, live};
+        postAppCommand(app, 2);
+        EXPECT_EQ(engine.effects[1].events.size(), keep ? 2u : 0u);
+        destroyWorld(app);
+        render::zoneSettled.store(true);
+    }
+}
+
+}  // namespace
+}  // namespace qv::native

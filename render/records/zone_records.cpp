@@ -1,0 +1,123 @@
+#include "render/records/zone_records.h"
+
+#include <GLES3/gl3.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "render/records/draw_state.h"
+#include "render/records/gl_utils.h"
+
+namespace qv::render {
+namespace {
+
+void deleteTextureBlock(GLsizei count, GlName* names) {
+    std::vector<GLuint> raw(names, names + count);
+    glDeleteTextures(count, raw.data());
+    for (GLsizei i = 0; i < count; ++i) names[i] = 0;
+}
+
+}  // namespace
+
+void SceneGpu::beginUpload(const TerrainData* sceneCore, const OpdObjectSet* zoneRecord,
+                           std::shared_ptr<const SceneUploadGeometry> data) {
+    if (upload != nullptr || program != 0) throw std::runtime_error("Scene upload already started");
+    zone = zoneRecord;
+    scene = sceneCore;
+    std::shared_ptr<const SceneUploadGeometry> held = std::move(data);
+    upload = held;
+    const std::shared_ptr<const void> grassData = sceneCore != nullptr ? sceneCore->grass : nullptr;
+    if (grass != nullptr || grassProgram != 0) throw std::runtime_error("Grass upload already owned");
+    grass = grassData;
+    noGrass = grass == nullptr ? 1 : 0;
+    if (held) {
+        pageEntries = held->pageEntries;
+        pageIndex = held->pageIndex;
+        indexA = held->indexA;
+        records = held->batches;
+        pageSet = held->pageSet;
+    }
+    stage = 0;
+    subStep = 0;
+    for (std::uint64_t& p : progress) p = 0;
+    acceptsDxt1 =
+        hasGlExtension("GL_EXT_texture_compression_s3tc") || hasGlExtension("GL_EXT_texture_compression_dxt1") ? 1 : 0;
+    uploadWords[0] = uploadWords[1] = 0;
+}
+
+bool SceneGpu::uploadStep() {
+    // The page steps come with the scene passes; an armed upload of this
+    // form is complete at once.
+    if (upload == nullptr) return true;
+    stage = 1;
+    return true;
+}
+
+void SceneGpu::buildNow(const TerrainData& terrain, const OpdObjectSet& objects) {
+    auto geometry = std::make_shared<SceneUploadGeometry>();
+    beginUpload(&terrain, &objects, geometry);
+    while (!uploadStep()) {
+    }
+}
+
+void SceneGpu::release() {
+    deleteBuffer(buffers[0]);
+    deleteBuffer(buffers[1]);
+    deleteProgram(program);
+    deleteProgram(secondProgram);
+    deleteVertexArray(vertexArray);
+    deleteBuffer(moreBuffers[0]);
+    deleteBuffer(moreBuffers[1]);
+    deleteTexture(texture);
+    deleteTextureBlock(4, textures.data());
+    GlThreadState& thread = GlThreadState::current();
+    thread.minLod.clear();
+    for (SceneOffscreenTarget& target : offscreen) target.release();
+    thread.programs.clear();
+    deleteProgram(quadProgram);
+    deleteVertexArray(quadVertexArray);
+    deleteBuffer(quadBuffer);
+    deleteProgram(grassProgram);
+    pools[0].release();
+    pools[1].release();
+    deleteTextureBlock(3, singleTextures);
+    for (GlNames& list : textureLists) deleteTextures(list);
+    *this = SceneGpu{};
+}
+
+void SkyGpu::upload(SkyCatalog& catalog, bool handOver) {
+    std::array<GLuint, 7> fresh{};
+    try {
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            const std::vector<TextureImage>& images = catalog.images[i];
+            if (!images.empty()) {
+                fresh[i] = images.front().upload();
+            } else {
+                TextureImage blank;
+                blank.width = blank.height = 1;
+                blank.pixels = {255, 255, 255, 255};
+                fresh[i] = blank.upload();
+            }
+        }
+    } catch (...) {
+        glDeleteTextures(static_cast<GLsizei>(fresh.size()), fresh.data());
+        throw;
+    }
+    std::array<GLuint, 7> old{};
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = textures[i];
+    glDeleteTextures(static_cast<GLsizei>(old.size()), old.data());
+    for (std::size_t i = 0; i < fresh.size(); ++i) textures[i] = fresh[i];
+    if (handOver) {
+        SkyCatalog& tables = SkyCatalog::process();
+        tables.states = std::move(catalog.states);
+        tables.textures = std::move(catalog.textures);
+    }
+    checkGlError("own full-color sky upload");
+}
+
+SkyCatalog& SkyCatalog::process() {
+    static SkyCatalog tables;
+    return tables;
+}
+
+}  // namespace qv::render
