@@ -21,3 +21,8 @@ endif()
 if(QV_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Tests and benchmarks only: they make Ogg Vorbis files and compare PCM with
+# the reference decoder. The programs decode Vorbis with their own code.
+if(QV_TESTS OR QV_BENCH)
+  pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbisfile vorbis ogg)
+endif()

@@ -11,6 +11,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev
   zlib1g-dev libopus-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev rapidjson-dev
+  libvorbis-dev
   xvfb xauth nginx-light curl python3
 )
 
