@@ -60,13 +60,41 @@ constexpr std::array kZoneNames = {
 static_assert(std::is_sorted(kZoneNames.begin(), kZoneNames.end(),
                              [](const ZoneName& a, const ZoneName& b) { return a.zone < b.zone; }));
 
+// Zone ranges (first, last) of each map extent.
+struct ExtentRange {
+    int first;
+    int last;
+    int extent;
+};
+
+constexpr ExtentRange kMapExtents[] = {
+    {1, 2, 2048},     {5, 8, 2048},     {18, 18, 2048},   {28, 28, 2048},   {71, 71, 2048},   {75, 75, 2048},
+    {78, 78, 2048},   {106, 107, 2048}, {113, 114, 2048}, {11, 16, 1024},   {21, 25, 1024},   {30, 31, 1024},
+    {36, 36, 1024},   {61, 66, 1024},   {72, 74, 1024},   {76, 77, 1024},   {86, 87, 1024},   {108, 108, 1024},
+    {111, 112, 1024}, {115, 115, 1024}, {29, 29, 512},    {32, 33, 512},    {35, 35, 512},    {69, 69, 512},
+    {93, 93, 512},    {95, 95, 512},    {105, 105, 512},  {110, 110, 512},  {26, 27, 256},    {48, 48, 256},
+    {51, 55, 256},    {67, 67, 256},    {79, 79, 256},    {81, 85, 256},    {89, 89, 256},    {92, 92, 256},
+    {96, 99, 256},    {199, 199, 256},  {34, 34, 128},    {94, 94, 128},
+};
+
+[[noreturn]] void unsupportedZone(std::int64_t zone) {
+    throw std::runtime_error("Unsupported Lumora zone: " + std::to_string(zone));
+}
+
 }  // namespace
+
+int zoneMapExtent(int zone) {
+    for (const ExtentRange& range : kMapExtents) {
+        if (zone >= range.first && zone <= range.last) return range.extent;
+    }
+    unsupportedZone(zone);
+}
 
 std::string_view zoneDisplayName(std::uint32_t zone) {
     const auto found = std::lower_bound(kZoneNames.begin(), kZoneNames.end(), zone,
                                         [](const ZoneName& entry, std::uint32_t id) { return entry.zone < id; });
     if (found == kZoneNames.end() || found->zone != zone) {
-        throw std::runtime_error("Unsupported Lumora zone: " + std::to_string(zone));
+        unsupportedZone(zone);
     }
     return found->name;
 }

@@ -23,6 +23,11 @@ struct CipherSettings {
 
     // Fixed RC4 key of the Sarvel dialect.
     std::array<std::uint8_t, 8> rc4Key{0x4C, 0x75, 0x6D, 0x51, 0x56, 0x72, 0x63, 0x34};
+
+    // The 11 characters that open the mobile device verification answer's
+    // digest input. Shared with the server like the RC4 key and, like it,
+    // never logged.
+    std::array<char, 11> devicePrefix{'L', 'Q', 'V', '-', 'M', 'o', 'b', 'i', 'l', 'e', '1'};
 };
 
 // The values used when a connection is given none.

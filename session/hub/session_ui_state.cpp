@@ -87,6 +87,31 @@ void SessionUiState::wire() {
     bank.onNotice = npcService.onNotice;
 }
 
+bool SessionUiState::busy(bool items, bool commerce, bool services, bool progression) const {
+    std::lock_guard lock(mutex);
+    if (anyModal()) return true;
+    if (items && (anvil.pendingKind != 0 || autoUpgrade.awaitingReply || bank.pendingOp != 0 || autoLoot.awaiting)) {
+        return true;
+    }
+    if (commerce && (trade.phase != TradeState::kIdle || crossExchange.stage != CrossExchangeState::kIdle)) return true;
+    if (services && (cape.awaiting || chaotic.requestState == ChaoticState::kAwaitingReply)) return true;
+    return progression && (combatOptions.pending || achievement.pendingTitleOp != 0 || battlePass.pendingOpen != 0 ||
+                           battlePass.pendingClaim != 0 || eventMail.pendingRead != 0 ||
+                           dailyReward.pendingClaim != DailyRewardState::kNoClaim);
+}
+
+bool SessionUiState::anyModal() const {
+    std::lock_guard lock(mutex);
+    for (const bool open : modal) {
+        if (open) return true;
+    }
+    return false;
+}
+
+bool SessionUiState::hudChanged() const {
+    return busy(true, true, true, true);
+}
+
 void SessionUiState::queueNotice(int code, int value) {
     std::lock_guard lock(mutex);
     if (notices.size() >= kMaxNotices) return;

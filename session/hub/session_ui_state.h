@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -92,6 +93,15 @@ public:
     // Malformed packets throw protocol::ProtocolError with the lock released.
     bool accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime);
 
+    // Whether a player operation is pending, by group: items (upgrades,
+    // loot, bank), commerce (trade, exchanges), services (NPC services,
+    // cape, block list) and progression (titles, passes, letters, rewards,
+    // combat options). A modal flag counts for every group.
+    bool busy(bool items, bool commerce, bool services, bool progression) const;
+    bool anyModal() const;
+    // An operation of the player is pending (every group).
+    bool hudChanged() const;
+
     // Ignored while kMaxNotices notices wait.
     void queueNotice(int code, int value);
     std::deque<std::pair<int, int>> takeNotices();
@@ -181,6 +191,12 @@ public:
     LevelGiftState levelGift;
     LotteryState lottery;
     StateServices services;
+    // The four modal dialogs the panels open over the world: the trade
+    // window, an NPC dialog, a merchant stall and an exchange.
+    std::array<bool, 4> modal{};
+    // Set when the server ended the session through a state's packet.
+    bool closing = false;
+    std::string closeText;
     bool lastNoticeShown = false;
     std::string lastNotice;
     // The latest result of a player action, for the status line.

@@ -28,7 +28,9 @@ void closeSession(const std::shared_ptr<WorldSession>& session) {
 std::shared_ptr<WorldSession> sessionFrom(net::Characters& result, const std::string& serverName,
                                           const net::LoginSettings& settings, const ui::LoginHost& host) {
     auto channel = std::move(result.channel);
-    auto session = std::make_shared<WorldSession>(std::move(channel), serverName, std::move(result), settings);
+    std::string account = result.account;
+    auto session = std::make_shared<WorldSession>(std::move(channel), std::move(account), std::move(result), settings);
+    session->setServerName(serverName);
     qv::ui::callViewHook(host.sessionSetup, "LoginHost::sessionSetup", *session);
     return session;
 }

@@ -110,6 +110,8 @@ public:
     std::string lastLootName;
     std::uint64_t supplyCount = 0;
     std::int64_t pausedAt = -1;
+    // The value a warp the automation marked carries (the alarm it raises).
+    std::int32_t alarmValue = 0;
     std::int64_t resumeAt = -1;
     std::recursive_mutex mutex;
     std::uint64_t optionsRevision = 0;

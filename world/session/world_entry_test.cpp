@@ -1,6 +1,12 @@
 #include "world/session/world_session.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include "protocol/login/credentials.h"
 #include "testing/packets/packet_checks.h"
@@ -102,7 +108,9 @@ std::unique_ptr<WorldSession> connect(GamePeer& peer, const net::LoginSettings& 
     net::connectGame(result, GamePeer::host(), peer.port(), grant, std::make_shared<net::Operation>(),
                      [](const std::string&) {}, false, {}, settings);
     auto channel = std::move(result.channel);
-    return std::make_unique<WorldSession>(std::move(channel), "Vezezoz", std::move(result), settings);
+    auto session = std::make_unique<WorldSession>(std::move(channel), kAccount, std::move(result), settings);
+    session->setServerName("Vezezoz");
+    return session;
 }
 
 struct Progress {
@@ -180,7 +188,7 @@ TEST(WorldEntryTest, OpenQvConnectionsCannotEnter) {
     net::connectGame(result, GamePeer::host(), peer.port(), grant, std::make_shared<net::Operation>(),
                      [](const std::string&) {}, true, {}, fastSettings());
     auto channel = std::move(result.channel);
-    WorldSession session(std::move(channel), "Vezezoz", std::move(result), fastSettings());
+    WorldSession session(std::move(channel), kAccount, std::move(result), fastSettings());
     QV_EXPECT_PROTOCOL_ERROR(session.enterWorld(0, [](const std::string&) {}),
                           "World login in this build is ready only for the 2609/Sarvel server.", 0);
     session.close();
@@ -347,6 +355,226 @@ TEST(WorldEntryTest, SessionReconnectAndTrackedFlags) {
     session->trackedObjects().track(0x01020304, 0x80);
     EXPECT_EQ(session->trackedFlags(0x01020304), 0x80u);
     session->close();
+    EXPECT_EQ(peer.finish(), "");
+}
+
+// The world entry of "Kaan" (id 4711, zone 21) up to the world-ready packet.
+void scriptWorldEntry(GamePeer& peer) {
+    scriptLogin(peer);
+    scriptSideConfirmations(peer);
+    peer.expect(0x04, exactly(selectionRequest("Kaan")))
+        .reply(selectionAnswer(1))
+        .expect(0x0D, exactly(gameStart(0x01, "Kaan")))
+        .reply(fixtures::myInfoReply({}))
+        .reply({0x0D})
+        .expect(0x0D, exactly(gameStart(0x02, "Kaan")))
+        .expect(0xE9, exactly({0xE9, 0xFC, 0x05, 0x01}));
+}
+
+Bytes ownHp(std::uint16_t maximum, std::uint16_t hp) {
+    Writer w;
+    w.u8(0x17).u16(maximum).u16(hp);
+    return w.take();
+}
+
+Bytes gateList() {
+    Writer w;
+    w.u8(0x4B).u8(0x01).u16(1).u16(7).writeString16("Vezezoz II").writeString16("North gate").u16(1).u16(2).u32(3);
+    return w.take();
+}
+
+Bytes zoneChange(std::uint16_t zone, std::uint16_t x, std::uint16_t z, std::int16_t y) {
+    Writer w;
+    w.u8(0x27).u8(0x03).u16(zone).u16(0).u16(x).u16(z).u16(static_cast<std::uint16_t>(y)).u8(0).u8(0).u8(0);
+    return w.take();
+}
+
+Bytes movementEcho(std::uint32_t id, std::uint16_t x, std::uint16_t z, std::uint16_t y, std::int16_t speed,
+                   std::uint8_t step) {
+    Writer w;
+    w.u8(0x06).u32(id).u16(x).u16(z).u16(y).u16(static_cast<std::uint16_t>(speed)).u8(step);
+    return w.take();
+}
+
+// Runs the pump step, as the world executor would, until `done` holds.
+void pollUntil(WorldSession& session, const std::function<bool(const Snapshot&)>& done) {
+    for (int step = 0; step < 200; ++step) {
+        session.poll();
+        const auto seen = session.snapshot();
+        if (seen && done(*seen)) return;
+    }
+    FAIL() << "the session never reached the awaited state";
+}
+
+// A second thread reads what the UI reads while the pump runs.
+class SnapshotReader {
+public:
+    explicit SnapshotReader(WorldSession& session)
+        : thread_([this, &session] {
+              std::vector<std::int32_t> event;
+              while (!stop_) {
+                  const auto seen = session.snapshotOr(nullptr);
+                  session.isBusy();
+                  session.popCombatEvent(event);
+                  if (!seen) continue;
+                  if (seen->packetsReceived < lastCount_) ordered_ = false;
+                  lastCount_ = seen->packetsReceived;
+                  if (hps_.empty() || hps_.back() != seen->hp) hps_.push_back(seen->hp);
+              }
+          }) {}
+    std::vector<std::int32_t> finish() {
+        stop_ = true;
+        thread_.join();
+        return hps_;
+    }
+    bool ordered() const { return ordered_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::int32_t> hps_;
+    std::uint32_t lastCount_ = 0;
+    bool ordered_ = true;
+    std::thread thread_;
+};
+
+TEST(LiveSessionTest, StaysLiveThroughTheReceiveThreadWhileAnotherThreadReadsSnapshots) {
+    GamePeer peer(sarvelGameServer());
+    scriptWorldEntry(peer);
+    peer.reply({0xE9, 0xDC, 0x01, 0x01})
+        .expect(0xE9, exactly({0xE9, 0xFB, 0x00, 0x01, 0, 0, 0, 0}))
+        .expect(0xE9, exactly({0xE9, 0x98, 0x00, 0x01, 0, 0, 0, 0}))
+        .expect(0xE9, exactly({0xE9, 0x97, 0x00, 0x01, 0, 0, 0, 0}))
+        .reply({0xE9, 0xDC, 0x01, 0x01})   // a repeat asks for nothing
+        .reply(ownHp(900, 800))
+        .reply(gateList())
+        .reply(zoneChange(22, 5000, 6000, 100))
+        .expect(0x27, exactly({0x27, 0x01}))
+        .reply({0x27, 0x02})
+        .expect(0x27, exactly({0x27, 0x02}))
+        .reply(ownHp(900, 700))
+        .reply(movementEcho(5000, 4990, 6010, 100, 30, 1))   // someone else walking
+        .expect(0x06, exactly({0x06, 0x88, 0x13, 0x70, 0x17, 0x64, 0x00, 0x1E, 0x00, 0x01, 0x88, 0x13, 0x70, 0x17,
+                               0x64, 0x00}))
+        .reply(movementEcho(4711, 5000, 6000, 100, 30, 1))
+        .expect(0x48, exactly({0x48}))
+        .stallUntilClientCloses();
+    peer.start();
+
+    auto session = connect(peer);
+    session->enterWorld(0, [](const std::string&) {});
+    SnapshotReader reader(*session);
+
+    pollUntil(*session, [](const Snapshot& s) { return s.zone == 22 && s.hp == 800; });
+    EXPECT_TRUE(session->deviceVerified());
+    {
+        std::lock_guard lock(session->zoneMutex);
+        ASSERT_EQ(session->zoneTransfer.published->revision, 1);
+        EXPECT_EQ(session->zoneTransfer.published->gates.size(), 0u);   // the zone change emptied the list
+        EXPECT_EQ(session->zoneTransfer.loadPhase, ZoneTransfer::kLoading);
+    }
+    auto placed = session->snapshot();
+    EXPECT_FLOAT_EQ(placed->x, 500.0f);
+    EXPECT_FLOAT_EQ(placed->z, 600.0f);
+    EXPECT_FLOAT_EQ(placed->y, 10.0f);
+
+    std::int32_t counter = 0;
+    {
+        std::lock_guard lock(session->zoneMutex);
+        counter = session->zoneTransfer.zoneChanges;
+    }
+    session->zoneLoaded(counter);
+    pollUntil(*session, [&](const Snapshot& s) { return s.hp == 700 && session->loadPhase() == 0; });
+
+    const auto before = session->snapshot();
+    const float move[6] = {500.0f, 600.0f, 10.0f, 3.0f, 1.0f, static_cast<float>(before->positionRevision)};
+    session->move(move);
+    pollUntil(*session, [&](const Snapshot& s) { return s.moveRevision == before->moveRevision + 1; });
+    const auto echoed = session->snapshot();
+    EXPECT_EQ(echoed->positionRevision, before->positionRevision);   // the echo matched the move sent
+    EXPECT_EQ(echoed->sessionCounter, 1u);
+
+    session->townReturn();
+    // The reader saw the values advance, never go back: each HP it saw comes
+    // later in the order the server sent them than the one before.
+    const std::vector<std::int32_t> hps = reader.finish();
+    EXPECT_TRUE(reader.ordered());
+    ASSERT_FALSE(hps.empty());
+    EXPECT_EQ(hps.back(), 700);
+    const std::vector<std::int32_t> sent{hps.front(), 800, 700};
+    auto at = sent.begin();
+    for (const std::int32_t hp : hps) {
+        at = std::find(at, sent.end(), hp);
+        EXPECT_NE(at, sent.end()) << hp;
+    }
+
+    session->close();
+    EXPECT_FALSE(session->receiving());
+    EXPECT_EQ(peer.finish(), "");
+}
+
+std::string md5HexOf(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        const unsigned char byte = digest[i];
+        out.push_back(hex[byte >> 4]);
+        out.push_back(hex[byte & 15]);
+    }
+    return out;
+}
+
+TEST(LiveSessionTest, TheDeviceQuestionIsAnsweredWithTheDigestThePeerRecomputes) {
+    GamePeer peer(sarvelGameServer());
+    scriptWorldEntry(peer);
+    std::string seenDigest;
+    std::uint64_t seenStamp = 0;
+    peer.reply({0xE9, 0xA6, 0x01, 0x00})   // four bytes: not the question
+        .reply({0xE9, 0xA6, 0x01})
+        .expect(0xE9,
+                [&](Reader& answer) {
+                    if (answer.u8() != 0xA6) throw std::runtime_error("not the device answer");
+                    const std::uint64_t stamp = answer.u64();
+                    if (answer.u64() != stamp) throw std::runtime_error("stamps differ");
+                    const std::string digest = answer.text(32);
+                    if (answer.u8() != 0 || answer.u64() != stamp) throw std::runtime_error("bad tail");
+                    answer.expectEnd();
+                    const auto& prefix = protocol::defaultCipherSettings().devicePrefix;
+                    const std::string text = std::string(prefix.begin(), prefix.end()) + std::to_string(stamp) + "0" +
+                                             "KAAN42";
+                    if (digest != md5HexOf(text)) throw std::runtime_error("digest differs");
+                    seenDigest = digest;
+                    seenStamp = stamp;
+                })
+        .reply({0xE9, 0xDC, 0x01, 0x00})
+        .stallUntilClientCloses();
+    peer.start();
+    auto session = connect(peer);
+    session->enterWorld(0, [](const std::string&) {});
+    try {
+        for (int step = 0; step < 50; ++step) session->poll();
+        ADD_FAILURE() << "the refused verification did not end the session";
+    } catch (const ProtocolError& error) {
+        EXPECT_STREQ(error.what(), "Mobile device verification rejected.");
+        EXPECT_EQ(error.code, ProtocolError::kSessionEnded);
+    }
+    session->close();
+    EXPECT_EQ(peer.finish(), "");
+    EXPECT_EQ(seenDigest.size(), 32u);
+    EXPECT_GT(seenStamp, 0u);
+}
+
+TEST(LiveSessionTest, ClosingJoinsAReceiveThreadThatWaitsForData) {
+    GamePeer peer(sarvelGameServer());
+    scriptWorldEntry(peer);
+    peer.stallUntilClientCloses();
+    peer.start();
+    auto session = connect(peer);
+    session->enterWorld(0, [](const std::string&) {});
+    EXPECT_TRUE(session->receiving());
+    session.reset();   // closes, stops and joins
     EXPECT_EQ(peer.finish(), "");
 }
 
