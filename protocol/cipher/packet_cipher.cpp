@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "protocol/cipher/crc_register.h"
 #include "protocol/wire/protocol_error.h"
 
@@ -48,15 +49,13 @@ std::vector<std::uint8_t> sealClientPacket(const std::vector<std::uint8_t>& payl
 std::vector<std::uint8_t> openServerPacket(std::vector<std::uint8_t>&& block, std::uint64_t sessionKey,
                                            const CipherSettings& settings) {
     std::vector<std::uint8_t> plain = std::move(block);
+    const WipeGuard wipePlain(plain);
     applyPacketKeystream(plain.data(), plain.size(), sessionKey, settings);
     if (plain.size() < kServerBlockHead + 1 || plain[0] != settings.serverMarker[0] ||
         plain[1] != settings.serverMarker[1] || plain[kServerZeroByte] != 0) {
-        secureWipe(plain);
         throw ProtocolError(kFormatMismatch, ProtocolError::kMalformed);
     }
-    std::vector<std::uint8_t> payload(plain.begin() + kServerBlockHead, plain.end());
-    secureWipe(plain);
-    return payload;
+    return std::vector<std::uint8_t>(plain.begin() + kServerBlockHead, plain.end());
 }
 
 }  // namespace qv::core::protocol

@@ -4,6 +4,7 @@
 #include "core/diag/log.h"
 #include "core/encoding/code_page.h"
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "protocol/login/credentials.h"
 #include "protocol/login/legacy_password.h"
 #include "protocol/login/login_log.h"
@@ -55,13 +56,8 @@ constexpr std::uint8_t kResultRejected = 3;
 }
 
 void sendAndWipe(Channel& channel, Bytes& packet) {
-    try {
-        channel.send(packet);
-    } catch (...) {
-        secureWipe(packet);
-        throw;
-    }
-    secureWipe(packet);
+    const WipeGuard wipe(packet);
+    channel.send(packet);
 }
 
 Bytes serverListRequest(bool openQv) {
@@ -179,8 +175,8 @@ void exchangeVersion(Channel& channel, bool takeoverSupported, const LoginSettin
             fail("Server version " + std::to_string(version) + "; this build is for OpenQV 1298. Account info was not sent.");
         if (reply.remaining() == kSessionKeyBytes) {
             std::uint64_t key = reply.u64();
+            const WipeGuard wipe(&key, sizeof key);
             channel.enableCipher(key);
-            secureWipe(&key, sizeof key);
         } else if (reply.remaining() != 0) {
             fail("Version/key packet mismatch. Account info was not sent.");
         }

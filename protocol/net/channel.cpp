@@ -6,6 +6,7 @@
 
 #include "core/diag/clock.h"
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "platform/pc/socket/socket.h"
 #include "protocol/cipher/packet_cipher.h"
 #include "core/crypto/rc4.h"
@@ -56,18 +57,6 @@ bool isSkippableLoginPush(const std::vector<std::uint8_t>& payload) {
     if (opcode == protocol::op::kExtended) return payload.size() >= 2;
     return std::find(std::begin(kSarvelPushes), std::end(kSarvelPushes), opcode) != std::end(kSarvelPushes);
 }
-
-// Wipes a buffer that held plain packet bytes on every way out of a scope.
-class WipeOnExit {
-public:
-    explicit WipeOnExit(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    ~WipeOnExit() { secureWipe(bytes_); }
-    WipeOnExit(const WipeOnExit&) = delete;
-    WipeOnExit& operator=(const WipeOnExit&) = delete;
-
-private:
-    std::vector<std::uint8_t>& bytes_;
-};
 
 }  // namespace
 
@@ -129,7 +118,7 @@ void Channel::send(const std::vector<std::uint8_t>& payload, const std::function
     }
 
     std::vector<std::uint8_t> block;
-    WipeOnExit wipeBlock(block);
+    const WipeGuard wipeBlock(block);
     if (enciphered) {
         ++sendSequence_;
         block = protocol::sealClientPacket(payload, cipherKey_, static_cast<std::uint32_t>(sendSequence_),
@@ -140,7 +129,7 @@ void Channel::send(const std::vector<std::uint8_t>& payload, const std::function
     if (openQv_ == 0) rc4Transform(block.data(), block.size(), settings_.cipher.rc4Key);
 
     std::vector<std::uint8_t> wire(block.size() + frame::kOverhead);
-    WipeOnExit wipeFrame(wire);
+    const WipeGuard wipeFrame(wire);
     wire[0] = frame::kHeader1;
     wire[1] = frame::kHeader2;
     wire[2] = static_cast<std::uint8_t>(block.size());

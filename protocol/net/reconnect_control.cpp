@@ -1,7 +1,7 @@
 #include "protocol/net/reconnect_control.h"
 
 #include "core/encoding/code_page.h"
-#include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/opcodes/extended.h"
@@ -48,21 +48,18 @@ int readReconnectControl(const std::vector<std::uint8_t>& payload, const std::sh
     const std::uint8_t result = reader.u8();
     if (result == kResultToken) {
         const std::uint16_t length = reader.u16();
-        if (length < 1 || length > kMaxTokenLength || length != reader.remaining()) {
-            std::vector<std::uint8_t> parsed = reader.release();
-            secureWipe(parsed);
-            throw ProtocolError(kBadToken, ProtocolError::kMalformed);
-        }
-        std::vector<std::uint8_t> token(length);
-        reader.read(token.data(), length);
+        const bool valid = length >= 1 && length <= kMaxTokenLength && length == reader.remaining();
+        std::vector<std::uint8_t> token(valid ? length : 0);
+        if (valid) reader.read(token.data(), length);
+        // The packet and the copy hold the token: both go whatever happens.
+        std::vector<std::uint8_t> parsed = reader.release();
+        const WipeGuard wipeParsed(parsed), wipeToken(token);
+        if (!valid) throw ProtocolError(kBadToken, ProtocolError::kMalformed);
         if (context) {
             context->setToken(token);
         } else {
             channel.storePendingReconnectToken(token);
         }
-        secureWipe(token);
-        std::vector<std::uint8_t> parsed = reader.release();
-        secureWipe(parsed);
         return kResultToken;
     }
     reader.expectEnd();

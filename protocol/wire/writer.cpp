@@ -6,6 +6,7 @@
 
 #include "core/encoding/code_page.h"
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "protocol/wire/protocol_error.h"
 
 namespace qv::core::protocol {
@@ -87,14 +88,8 @@ Writer& Writer::writeString16(std::string_view raw) {
 
 Writer& Writer::text(std::string_view utf8) {
     std::string legacy = utf8ToLegacyText(utf8);
-    try {
-        writeString16(legacy);
-    } catch (...) {
-        secureWipe(legacy);
-        throw;
-    }
-    secureWipe(legacy);
-    return *this;
+    const WipeGuard wipe(legacy);
+    return writeString16(legacy);
 }
 
 std::vector<std::uint8_t> Writer::take() noexcept {

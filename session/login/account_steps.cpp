@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/diag/log.h"
+#include "core/secure/wipe_guard.h"
 #include "protocol/login/login_sequence.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
@@ -40,24 +41,18 @@ LoginScreen::Work authenticationWork(LoginScreen& screen, std::string account, S
             password = std::move(password), remember](const std::shared_ptr<net::Operation>& operation,
                                                       const LoginScreen::Progress& progress, int) mutable {
         // Both copies of the password go, whatever happens below.
-        struct Wipe {
-            SecretString& a;
-            ~Wipe() { a.clear(); }
-        } wipe{password};
+        const WipeGuard wipePassword(password);
         std::shared_ptr<net::AccountGrant> grant =
             net::authenticate(settings.loginServerAddress, settings.authPort, account, password.view(), operation,
                               progress, false, true, settings);
-        try {
-            operation->throwIfCancelled();
-            if (remember) {
-                qv::ui::callViewHook(host.saveAccount, "LoginHost::saveAccount", account, password);
-            } else {
-                qv::ui::callViewHook(host.forgetAccount, "LoginHost::forgetAccount");
-            }
-        } catch (...) {
-            grant->wipe();
-            throw;
+        WipeGuard wipeGrant(*grant);
+        operation->throwIfCancelled();
+        if (remember) {
+            qv::ui::callViewHook(host.saveAccount, "LoginHost::saveAccount", account, password);
+        } else {
+            qv::ui::callViewHook(host.forgetAccount, "LoginHost::forgetAccount");
         }
+        wipeGrant.release();
         LoginScreen::Outcome outcome;
         outcome.apply = [target, grant] {
             if (target->grant) target->grant->wipe();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/secure/wipe_guard.h"
 #include "protocol/login/login_sequence.h"
 #include "protocol/net/operation.h"
 #include "protocol/wire/protocol_error.h"
@@ -160,48 +161,43 @@ LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGr
     return [target, grant = std::move(grant), host = std::move(host), port, characterName = std::move(characterName),
             settings = screen.settings(), loginHost = screen.host()](
                const std::shared_ptr<net::Operation>& operation, const LoginScreen::Progress& progress, int) {
-        try {
-            for (int attempts = 0;; ++attempts) {
-                auto heldElsewhere = std::make_shared<std::atomic<bool>>(false);
-                net::Characters result;
-                try {
-                    net::connectGame(result, host, port, *grant, operation, progress, false,
-                                     [heldElsewhere](const std::string&) {
-                                         heldElsewhere->store(true);
-                                         return false;
-                                     },
-                                     settings);
-                } catch (const ProtocolError&) {
-                    if (!heldElsewhere->load()) throw;
-                    if (attempts >= kMaxReturnRetries)
-                        throw ProtocolError("The previous session is still closing. Log in again in a moment.",
-                                            ProtocolError::kMalformed);
-                    progress("Closing the previous session…");
-                    for (int i = 0; i < kWaitStepsPerRetry; ++i) {
-                        operation->throwIfCancelled();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(settings.returnRetryStepMs));
-                    }
-                    continue;
+        // The player must authenticate again after any return, failed or not.
+        const WipeGuard wipeGrant(*grant);
+        for (int attempts = 0;; ++attempts) {
+            auto heldElsewhere = std::make_shared<std::atomic<bool>>(false);
+            net::Characters result;
+            try {
+                net::connectGame(result, host, port, *grant, operation, progress, false,
+                                 [heldElsewhere](const std::string&) {
+                                     heldElsewhere->store(true);
+                                     return false;
+                                 },
+                                 settings);
+            } catch (const ProtocolError&) {
+                if (!heldElsewhere->load()) throw;
+                if (attempts >= kMaxReturnRetries)
+                    throw ProtocolError("The previous session is still closing. Log in again in a moment.",
+                                        ProtocolError::kMalformed);
+                progress("Closing the previous session…");
+                for (int i = 0; i < kWaitStepsPerRetry; ++i) {
+                    operation->throwIfCancelled();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(settings.returnRetryStepMs));
                 }
-                const int slot = slotOfCharacter(result, characterName);
-                auto session = sessionFrom(result, host, settings, loginHost);
-                session->setRememberedLogin(characterName);
-                grant->wipe();
-                LoginScreen::Outcome outcome;
-                outcome.keepOperation = true;
-                outcome.apply = [target, session, slot] {
-                    target->markStage(kReadyStage);
-                    target->worldSession = session;
-                    target->selectedSlot = slot;
-                    target->showCharacters();
-                };
-                outcome.discard = [session] { closeSession(session); };
-                return outcome;
+                continue;
             }
-        } catch (...) {
-            // The player must authenticate again after any failed return.
-            grant->wipe();
-            throw;
+            const int slot = slotOfCharacter(result, characterName);
+            auto session = sessionFrom(result, host, settings, loginHost);
+            session->setRememberedLogin(characterName);
+            LoginScreen::Outcome outcome;
+            outcome.keepOperation = true;
+            outcome.apply = [target, session, slot] {
+                target->markStage(kReadyStage);
+                target->worldSession = session;
+                target->selectedSlot = slot;
+                target->showCharacters();
+            };
+            outcome.discard = [session] { closeSession(session); };
+            return outcome;
         }
     };
 }
