@@ -1,13 +1,13 @@
 #include "assets/items/compact_item_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "assets/items/item_row.h"
 #include "assets/source/asset_source.h"
+#include "core/bytes/bounded_reader.h"
 
 namespace qv::core {
 namespace {
@@ -18,8 +18,6 @@ constexpr std::uint64_t kMaxFileSize = 268435456;  // 256 MiB
 constexpr std::uint64_t kMaxIds = 1000000;
 constexpr std::uint64_t kMinRowWidth = 52;
 constexpr std::uint64_t kMaxRowWidth = 208;
-constexpr std::uint64_t kFirstDescriptor = 24;
-constexpr std::uint64_t kDescriptorSize = 9;
 constexpr std::uint64_t kIndexEntrySize = 8;
 constexpr std::uint32_t kMaxTextLength = 65536;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -36,22 +34,22 @@ constexpr const char* kOverflow = "Lumora compact integer overflow";
 constexpr const char* kStringBounds = "Lumora compact string bounds";
 constexpr const char* kStringLength = "Lumora compact string length";
 
-std::uint32_t loadLE(const char* at, int width) {
-    const auto* p = reinterpret_cast<const unsigned char*>(at);
+std::uint32_t loadLE(const std::uint8_t* at, int width) {
     switch (width) {
-        case 1: return p[0];
-        case 2: return static_cast<std::uint32_t>(p[0] | p[1] << 8);
-        default: return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                        std::uint32_t{p[3]} << 24;
+        case 1: return at[0];
+        case 2: return loadLittleEndian<std::uint16_t>(at);
+        default: return loadLittleEndian<std::uint32_t>(at);
     }
 }
 
-// Four little-endian bytes; a stored value of 1 or 2 bytes is these masked.
-std::uint32_t load4(const char* at) {
-    std::uint32_t value;
-    std::memcpy(&value, at, 4);
-    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
-    return value;
+// Any read past the file is the table's bounds fault; in the string pool a
+// text whose offset or length field passes the pool is out of bounds, one
+// whose length is too large or passes the pool has a bad length.
+[[noreturn]] void fileFault(const BoundedReader&, const ByteFault&) { throw AssetError(kBounds); }
+
+[[noreturn]] void poolFault(const BoundedReader&, const ByteFault& fault) {
+    const bool length = fault.kind == ByteFault::kOverLimit || fault.kind == ByteFault::kCountPastEnd;
+    throw AssetError(length ? kStringLength : kStringBounds);
 }
 
 // Cells of one width are decoded a group at a time, which the compiler
@@ -61,7 +59,7 @@ std::uint32_t load4(const char* at) {
 constexpr int kCellGroup = 4;
 
 template <int Width>
-void decodeCells(const char* __restrict at, const std::int32_t* __restrict bases, std::int32_t* __restrict out,
+void decodeCells(const std::uint8_t* __restrict at, const std::int32_t* __restrict bases, std::int32_t* __restrict out,
                  int count) {
     for (int k = 0; k < count; k += kCellGroup) {
         for (int j = k; j < k + kCellGroup; ++j) {
@@ -78,7 +76,7 @@ struct LimitedCell {
 };
 
 template <int Width>
-bool anyAbove(const char* row, const LimitedCell* cells, int count) {
+bool anyAbove(const std::uint8_t* row, const LimitedCell* cells, int count) {
     bool above = false;
     for (int k = 0; k < count; ++k) above |= loadLE(row + cells[k].offset, Width) > cells[k].maxStored;
     return above;
@@ -92,24 +90,38 @@ std::uint32_t widthMax(int width) {
 
 CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fileBytes)) {
     const std::uint64_t size = bytes_.size();
-    if (size < kHeaderSize || size > kMaxFileSize || std::string_view(bytes_).substr(0, 8) != kMagic) {
-        throw AssetError(kFormat);
-    }
-    idCount_ = u32At(8);
-    rowCount_ = u32At(12);
-    rowWidth_ = u32At(16);
-    poolSize_ = u32At(20);
+    if (size < kHeaderSize || size > kMaxFileSize || !bytes_.starts_with(kMagic)) throw AssetError(kFormat);
+    BoundedReader file = BoundedReader::over(bytes_, {}, fileFault);
+    file.skip(kMagic.size());
+    readCounts(file);
+    readColumns(file);
+    rowsStart_ = kHeaderSize + kIndexEntrySize * idCount_;
+    poolStart_ = rowsStart_ + rowWidth_ * rowCount_;
+    if (poolStart_ + poolSize_ != size) throw AssetError(kFraming);
+    checkIndex();
+    checkValues();
+    checkTexts();
+    idRanges_ = IdRangeIndex(idCount_, [this](std::uint64_t entry) { return idAt(entry); });
+}
+
+void CompactItemTable::readCounts(BoundedReader& file) {
+    idCount_ = file.u32le();
+    rowCount_ = file.u32le();
+    rowWidth_ = file.u32le();
+    poolSize_ = file.u32le();
     if (idCount_ < 1 || idCount_ > kMaxIds || rowCount_ < 1 || idCount_ < rowCount_ || rowWidth_ < kMinRowWidth ||
         rowWidth_ > kMaxRowWidth) {
         throw AssetError(kCounts);
     }
+}
+
+void CompactItemTable::readColumns(BoundedReader& file) {
     std::uint32_t runningOffset = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const std::uint64_t at = kFirstDescriptor + kDescriptorSize * static_cast<std::uint64_t>(c);
         Column& column = columns_[c];
-        column.base = static_cast<std::int32_t>(u32At(at));
-        column.offset = u32At(at + 4);
-        column.width = static_cast<std::uint8_t>(bytes_[at + 8]);
+        column.base = file.i32le();
+        column.offset = file.u32le();
+        column.width = file.u8();
         if (column.offset != runningOffset || (column.width != 1 && column.width != 2 && column.width != 4)) {
             throw AssetError(kColumnLayout);
         }
@@ -121,37 +133,46 @@ CompactItemTable::CompactItemTable(std::string fileBytes) : bytes_(std::move(fil
         runningOffset += column.width;
     }
     if (runningOffset != rowWidth_) throw AssetError(kRowWidth);
-    rowsStart_ = kHeaderSize + kIndexEntrySize * idCount_;
-    poolStart_ = rowsStart_ + rowWidth_ * rowCount_;
-    if (poolStart_ + poolSize_ != size) throw AssetError(kFraming);
-    checkIndex();
-    checkValues();
-    checkTexts();
-    idRanges_ = IdRangeIndex(idCount_, [this](std::uint64_t entry) { return idAt(entry); });
 }
 
+// The sections' bounds were checked by the load (their sizes add up to the
+// file's), so lookups index into them directly.
+std::span<const std::uint8_t> CompactItemTable::section(std::uint64_t start, std::uint64_t size) const {
+    return {reinterpret_cast<const std::uint8_t*>(bytes_.data()) + start, static_cast<std::size_t>(size)};
+}
+
+const std::uint8_t* CompactItemTable::indexEntries() const { return section(kHeaderSize, kIndexEntrySize * idCount_).data(); }
+
+const std::uint8_t* CompactItemTable::rowCells(std::uint64_t row) const {
+    return section(rowsStart_, rowWidth_ * rowCount_).subspan(row * rowWidth_, rowWidth_).data();
+}
+
+BoundedReader CompactItemTable::pool() const { return BoundedReader::over(section(poolStart_, poolSize_), {}, poolFault); }
+
 std::uint32_t CompactItemTable::idAt(std::uint64_t indexEntry) const {
-    return loadLE(bytes_.data() + kHeaderSize + indexEntry * kIndexEntrySize, 4);
+    return loadLittleEndian<std::uint32_t>(indexEntries() + indexEntry * kIndexEntrySize);
 }
 
 std::uint32_t CompactItemTable::u32At(std::uint64_t offset) const {
-    if (offset > bytes_.size() || bytes_.size() - offset < 4) throw AssetError(kBounds);
-    return loadLE(bytes_.data() + offset, 4);
+    BoundedReader file = BoundedReader::over(bytes_, {}, fileFault);
+    file.seek(offset);
+    return file.u32le();
 }
 
 std::uint32_t CompactItemTable::stored(std::uint64_t row, const Column& column) const {
-    return loadLE(bytes_.data() + rowsStart_ + row * rowWidth_ + column.offset, column.width);
+    return loadLE(rowCells(row) + column.offset, column.width);
 }
 
 std::uint64_t CompactItemTable::rowOf(std::uint64_t indexEntry) const {
-    return loadLE(bytes_.data() + kHeaderSize + indexEntry * kIndexEntrySize + 4, 4);
+    return loadLittleEndian<std::uint32_t>(indexEntries() + indexEntry * kIndexEntrySize + 4);
 }
 
 void CompactItemTable::checkIndex() const {
+    BoundedReader index = BoundedReader::over(section(kHeaderSize, kIndexEntrySize * idCount_), {}, fileFault);
     std::uint32_t previous = 0;
     for (std::uint64_t i = 0; i < idCount_; ++i) {
-        const std::uint32_t id = idAt(i);
-        if (id <= previous || rowOf(i) >= rowCount_) throw AssetError(kIdentity);
+        const std::uint32_t id = index.u32le();
+        if (id <= previous || index.u32le() >= rowCount_) throw AssetError(kIdentity);
         previous = id;
     }
 }
@@ -179,8 +200,9 @@ void CompactItemTable::checkValues() const {
         }
     }
     if (byteCount + halfCount + wordCount == 0) return;
-    const char* row = bytes_.data() + rowsStart_;
-    for (std::uint64_t r = 0; r < rowCount_; ++r, row += rowWidth_) {
+    BoundedReader rows = BoundedReader::over(section(rowsStart_, rowWidth_ * rowCount_), {}, fileFault);
+    for (std::uint64_t r = 0; r < rowCount_; ++r) {
+        const std::uint8_t* row = rows.bytes(rowWidth_).data();
         if (anyAbove<1>(row, byteCells.data(), byteCount) || anyAbove<2>(row, halfCells.data(), halfCount) ||
             anyAbove<4>(row, wordCells.data(), wordCount)) {
             throw AssetError(kOverflow);
@@ -189,17 +211,16 @@ void CompactItemTable::checkValues() const {
 }
 
 void CompactItemTable::checkTexts() const {
-    const char* pool = bytes_.data() + poolStart_;
+    BoundedReader texts = pool();
     for (std::uint64_t r = 0; r < rowCount_; ++r) {
         for (int c : {kNameColumn, kDetailTextColumn}) {
             const std::int64_t offset = std::int64_t{stored(r, columns_[c])} + columns_[c].base;
             if (offset > kInt32Max) throw AssetError(kOverflow);
             // A negative base can put a text before the pool; that is as far
             // out of the pool as one past its end.
-            const auto o = static_cast<std::uint64_t>(offset);
-            if (offset < 0 || o + 4 > poolSize_) throw AssetError(kStringBounds);
-            const std::uint32_t length = loadLE(pool + o, 4);
-            if (length > kMaxTextLength || o + 4 + length > poolSize_) throw AssetError(kStringLength);
+            if (offset < 0) throw AssetError(kStringBounds);
+            texts.seek(static_cast<std::uint64_t>(offset));
+            texts.counted<std::uint32_t>(kMaxTextLength);
         }
     }
 }
@@ -212,11 +233,9 @@ std::int64_t CompactItemTable::value(std::uint64_t row, int column) const {
 std::string CompactItemTable::text(std::uint32_t offset) const { return std::string(textView(offset)); }
 
 std::string_view CompactItemTable::textView(std::uint32_t offset) const {
-    if (std::uint64_t{offset} + 4 > poolSize_) throw AssetError(kStringBounds);
-    const char* at = bytes_.data() + poolStart_ + offset;
-    const std::uint32_t length = loadLE(at, 4);
-    if (length > kMaxTextLength || std::uint64_t{offset} + 4 + length > poolSize_) throw AssetError(kStringLength);
-    return {at + 4, length};
+    BoundedReader texts = pool();
+    texts.seek(offset);
+    return texts.countedChars<std::uint32_t>(kMaxTextLength);
 }
 
 // Column values computed in 32 bits wrap exactly as the 64-bit sum would
@@ -224,17 +243,17 @@ std::string_view CompactItemTable::textView(std::uint32_t offset) const {
 // fits, and a text offset that did not was refused too.
 void CompactItemTable::decodeRow(std::uint64_t row, DecodedRow& values) const {
     static_assert(kDecodeSlack >= kCellGroup - 1);
-    const char* cells = bytes_.data() + rowsStart_ + row * rowWidth_;
+    const std::uint8_t* cells = rowCells(row);
     // Groups read up to three cells past a row: into the next row, or for
     // the last row into a padded copy, never past the file.
-    std::array<char, kMaxRowWidth + kCellGroup * 4> lastRow;
+    std::array<std::uint8_t, kMaxRowWidth + kCellGroup * 4> lastRow;
     if (row + 1 == rowCount_) {
         std::memcpy(lastRow.data(), cells, rowWidth_);
         std::memset(lastRow.data() + rowWidth_, 0, kCellGroup * 4);
         cells = lastRow.data();
     }
     for (const ColumnRun& run : columnRuns_) {
-        const char* at = cells + columns_[run.first].offset;
+        const std::uint8_t* at = cells + columns_[run.first].offset;
         const std::int32_t* bases = bases_.data() + run.first;
         std::int32_t* out = values.data() + run.first;
         switch (run.width) {
@@ -256,19 +275,19 @@ bool CompactItemTable::find(std::uint64_t id, ItemRow& row) const {
     if (id < 1 || id > std::numeric_limits<std::uint32_t>::max()) return false;
     // Binary search (lower bound) over the index entries of the id's range.
     const IdRangeIndex::Entries entries = idRanges_.entries(id);
-    const char* index = bytes_.data() + kHeaderSize;
+    const std::uint8_t* index = indexEntries();
     std::uint64_t first = entries.first;
     const std::uint64_t end = entries.end;
     for (std::uint64_t length = end - first; length > 0;) {
         const std::uint64_t half = length / 2;
-        if (load4(index + (first + half) * kIndexEntrySize) < id) {
+        if (loadLittleEndian<std::uint32_t>(index + (first + half) * kIndexEntrySize) < id) {
             first += half + 1;
             length -= half + 1;
         } else {
             length = half;
         }
     }
-    if (first == end || load4(index + first * kIndexEntrySize) != id) return false;
+    if (first == end || loadLittleEndian<std::uint32_t>(index + first * kIndexEntrySize) != id) return false;
 
     DecodedRow values;
     decodeRow(rowOf(first), values);

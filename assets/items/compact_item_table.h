@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace qv::core {
 
 struct ItemRow;
+class BoundedReader;
 
 // The compact item table "live/lumora-items.bin" ("LQITEM02", little-endian):
 // a 492-byte header with 52 column descriptors, an ascending id index, rows of
@@ -56,6 +58,13 @@ private:
         std::uint8_t width = 0;
     };
 
+    void readCounts(BoundedReader& file);
+    void readColumns(BoundedReader& file);
+    std::span<const std::uint8_t> section(std::uint64_t start, std::uint64_t size) const;
+    // A reader over the string pool whose faults are the table's.
+    BoundedReader pool() const;
+    const std::uint8_t* indexEntries() const;
+    const std::uint8_t* rowCells(std::uint64_t row) const;
     std::uint32_t stored(std::uint64_t row, const Column& column) const;
     std::string_view textView(std::uint32_t offset) const;
     // The 52 column values and room for a group of cells decoded past them.

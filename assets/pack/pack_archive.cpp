@@ -4,14 +4,18 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "assets/pack/aes256_ctr.h"
 #include "assets/source/asset_source.h"
+#include "core/bytes/bounded_reader.h"
 #include "core/crypto/aes_key_schedule.h"
 #include "core/crypto/hex.h"
 #include "core/crypto/hmac.h"
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 
 namespace qv::core {
 namespace {
@@ -25,26 +29,11 @@ constexpr std::size_t kMinimumFileSize = kHeaderSize + kTagSize;
 constexpr std::uint64_t kMaxIndexSize = 64ull << 20;
 constexpr std::uint64_t kMaxEntrySize = 64ull << 20;
 constexpr std::uint64_t kMaxStoredSize = kMaxEntrySize + kTagSize;
-constexpr std::size_t kRecordFixedSize = 67;
+constexpr std::size_t kCounterSize = 16;
+constexpr std::size_t kSaltSize = 16;
 constexpr std::size_t kV2NameSize = 64;
 constexpr std::uint8_t kCompressionNone = 0;
 constexpr std::uint8_t kCompressionZlib = 1;
-
-// Header fields.
-constexpr std::size_t kVersionAt = 8;
-constexpr std::size_t kEntryCountAt = 12;
-constexpr std::size_t kIndexOffsetAt = 16;
-constexpr std::size_t kIndexSizeAt = 24;
-constexpr std::size_t kIndexCounterAt = 32;
-constexpr std::size_t kSaltAt = 48;
-constexpr std::size_t kSaltSize = 16;
-
-template <typename T>
-T loadLittleEndian(const std::uint8_t* p) {
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) value |= T(p[i]) << (8 * i);
-    return value;
-}
 
 bool equalInConstantTime(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) {
     std::uint8_t difference = 0;
@@ -77,36 +66,52 @@ Sha256Digest deriveKey(const PackKeyMaterial& keyMaterial, const PackLabel<N>& l
     return key;
 }
 
-void wipe(Sha256Digest& key) { secureWipe(key.data(), key.size()); }
-
-// Reads the fixed-width fields of the decrypted index; the caller checks
-// that a whole record fits before it starts.
-class IndexCursor {
-public:
-    IndexCursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t position() const { return position_; }
-    std::size_t remaining() const { return size_ - position_; }
-    template <typename T>
-    T read() {
-        const T value = loadLittleEndian<T>(data_ + position_);
-        position_ += sizeof(T);
-        return value;
-    }
-    void read(void* out, std::size_t count) {
-        std::memcpy(out, data_ + position_, count);
-        position_ += count;
-    }
-    std::string readText(std::size_t count) {
-        std::string text(reinterpret_cast<const char*>(data_ + position_), count);
-        position_ += count;
-        return text;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
+// The 64-byte header, field by field.
+struct PackHeader {
+    char magic[kMagicSize];
+    std::uint32_t version;
+    std::uint32_t entryCount;
+    std::uint64_t indexOffset;
+    std::uint64_t indexSize;
+    std::uint8_t indexCounter[kCounterSize];
+    std::uint8_t salt[kSaltSize];
 };
+
+// A fault in the header or the index is the archive's, named by its path.
+[[noreturn]] void headerFault(const BoundedReader& reader, const ByteFault&) {
+    throw AssetError("Geçersiz paket: " + reader.name());
+}
+
+[[noreturn]] void indexFault(const BoundedReader& reader, const ByteFault& fault) {
+    if (fault.kind == ByteFault::kTrailingBytes) throw AssetError("Paket indeksi fazlalık içeriyor: " + reader.name());
+    throw AssetError("Paket indeksi bozuk: " + reader.name());
+}
+
+PackHeader readHeader(BoundedReader& reader) {
+    PackHeader header;
+    reader.read(header.magic, kMagicSize);
+    header.version = reader.u32le();
+    header.entryCount = reader.u32le();
+    header.indexOffset = reader.u64le();
+    header.indexSize = reader.u64le();
+    reader.read(header.indexCounter, sizeof header.indexCounter);
+    reader.read(header.salt, sizeof header.salt);
+    reader.expectEnd();
+    return header;
+}
+
+// One index record: name length and name, then the fixed fields.
+std::pair<std::string, PackEntry> readRecord(BoundedReader& index) {
+    std::string name(index.countedChars<std::uint16_t>());
+    PackEntry entry;
+    entry.dataOffset = index.u64le();
+    entry.storedSize = index.u32le();
+    entry.size = index.u32le();
+    entry.compression = index.u8();
+    index.read(entry.counter.data(), entry.counter.size());
+    index.read(entry.digest.data(), entry.digest.size());
+    return {std::move(name), std::move(entry)};
+}
 
 }  // namespace
 
@@ -137,69 +142,52 @@ bool PackArchive::readAt(std::uint64_t offset, void* destination, std::size_t co
 
 void PackArchive::readIndex(std::uint64_t fileSize) {
     // Header, index and tag in one buffer: the tag covers the first two.
-    std::uint8_t header[kHeaderSize];
-    if (fileSize < kMinimumFileSize || !readAt(0, header, kHeaderSize)) throw AssetError("Geçersiz paket: " + path_);
+    std::uint8_t headerBytes[kHeaderSize];
+    if (fileSize < kMinimumFileSize || !readAt(0, headerBytes, kHeaderSize)) throw AssetError("Geçersiz paket: " + path_);
+    BoundedReader headerReader = BoundedReader::over(std::span(headerBytes), path_, headerFault);
+    const PackHeader header = readHeader(headerReader);
 
-    const std::uint32_t version = loadLittleEndian<std::uint32_t>(header + kVersionAt);
-    const std::string_view magic(reinterpret_cast<const char*>(header), kMagicSize);
-    if (!((version == 1 && magic == kMagicV1) || (version == 2 && magic == kMagicV2)))
+    const std::string_view magic(header.magic, kMagicSize);
+    if (!((header.version == 1 && magic == kMagicV1) || (header.version == 2 && magic == kMagicV2)))
         throw AssetError("Geçersiz paket: " + path_);
-    version_ = version;
+    version_ = header.version;
 
     const PackLabels& labels = settings_.labels;
     Sha256Digest cipherKey, macKey;
+    const WipeGuard wipeCipherKey(cipherKey), wipeMacKey(macKey);
     if (version_ == 1) {
         cipherKey = deriveKey(settings_.keyMaterial, labels.v1Cipher, nullptr, 0);
         macKey = deriveKey(settings_.keyMaterial, labels.v1Mac, nullptr, 0);
     } else {
-        cipherKey = deriveKey(settings_.keyMaterial, labels.v2OuterCipher, header + kSaltAt, kSaltSize);
-        macKey = deriveKey(settings_.keyMaterial, labels.v2OuterMac, header + kSaltAt, kSaltSize);
+        cipherKey = deriveKey(settings_.keyMaterial, labels.v2OuterCipher, header.salt, kSaltSize);
+        macKey = deriveKey(settings_.keyMaterial, labels.v2OuterMac, header.salt, kSaltSize);
     }
     if (schedule_) secureWipe(schedule_.get(), kAes256ScheduleSize);
     schedule_.reset(new std::uint8_t[kAes256ScheduleSize]);
     expandAesKey256(schedule_.get(), cipherKey.data());
-    wipe(cipherKey);
 
-    const std::uint64_t indexOffset = loadLittleEndian<std::uint64_t>(header + kIndexOffsetAt);
-    const std::uint64_t indexSize = loadLittleEndian<std::uint64_t>(header + kIndexSizeAt);
+    const std::uint64_t indexOffset = header.indexOffset;
+    const std::uint64_t indexSize = header.indexSize;
     if (indexOffset < kHeaderSize || indexSize > kMaxIndexSize || indexOffset > fileSize - kTagSize ||
         fileSize - indexOffset - kTagSize != indexSize) {
-        wipe(macKey);
         throw AssetError("Paket indeksi sınır dışı: " + path_);
     }
 
     std::string sealed(kHeaderSize + indexSize + kTagSize, '\0');
     auto* bytes = reinterpret_cast<std::uint8_t*>(sealed.data());
-    std::memcpy(bytes, header, kHeaderSize);
-    if (!readAt(indexOffset, bytes + kHeaderSize, indexSize + kTagSize)) {
-        wipe(macKey);
-        throw AssetError("Paket okunamadı: " + path_);
-    }
+    std::memcpy(bytes, headerBytes, kHeaderSize);
+    if (!readAt(indexOffset, bytes + kHeaderSize, indexSize + kTagSize)) throw AssetError("Paket okunamadı: " + path_);
     const Sha256Digest tag = hmacSha256(macKey.data(), macKey.size(), bytes, kHeaderSize + indexSize);
-    wipe(macKey);
     if (!equalInConstantTime(tag.data(), bytes + kHeaderSize + indexSize, kTagSize))
         throw AssetError("Paket bütünlüğü doğrulanamadı: " + path_);
 
-    std::uint8_t* index = bytes + kHeaderSize;
-    aes256Ctr(schedule_.get(), header + kIndexCounterAt, 0, index, indexSize);
+    std::uint8_t* plainIndex = bytes + kHeaderSize;
+    aes256Ctr(schedule_.get(), header.indexCounter, 0, plainIndex, indexSize);
 
-    const std::uint32_t entryCount = loadLittleEndian<std::uint32_t>(header + kEntryCountAt);
     const std::uint64_t tagLength = version_ == 2 ? kTagSize : 0;
-    IndexCursor cursor(index, indexSize);
-    for (std::uint32_t i = 0; i < entryCount; ++i) {
-        if (cursor.remaining() < 2) throw AssetError("Paket indeksi bozuk: " + path_);
-        const std::uint16_t nameLength = cursor.read<std::uint16_t>();
-        if (cursor.remaining() < std::size_t(nameLength) + kRecordFixedSize - 2)
-            throw AssetError("Paket indeksi bozuk: " + path_);
-        std::string name = cursor.readText(nameLength);
-        PackEntry entry;
-        entry.dataOffset = cursor.read<std::uint64_t>();
-        entry.storedSize = cursor.read<std::uint32_t>();
-        entry.size = cursor.read<std::uint32_t>();
-        entry.compression = cursor.read<std::uint8_t>();
-        cursor.read(entry.counter.data(), entry.counter.size());
-        cursor.read(entry.digest.data(), entry.digest.size());
-
+    BoundedReader index = BoundedReader::over(std::span(plainIndex, indexSize), path_, indexFault);
+    for (std::uint32_t i = 0; i < header.entryCount; ++i) {
+        auto [name, entry] = readRecord(index);
         if (entry.dataOffset < kHeaderSize || entry.dataOffset > indexOffset ||
             entry.storedSize > indexOffset - entry.dataOffset || entry.compression > kCompressionZlib ||
             (version_ == 2 && entry.storedSize < kTagSize) ||
@@ -212,7 +200,7 @@ void PackArchive::readIndex(std::uint64_t fileSize) {
         }
         if (!entries_.emplace(std::move(name), std::move(entry)).second) throw AssetError("Tekrarlı paket kaydı");
     }
-    if (cursor.position() != indexSize) throw AssetError("Paket indeksi fazlalık içeriyor: " + path_);
+    index.expectEnd();
 }
 
 std::string PackArchive::readEntry(const PackEntry& entry, const std::string& assetPath) const {
@@ -230,25 +218,21 @@ std::string PackArchive::readEntry(const PackEntry& entry, const std::string& as
         const PackLabels& labels = settings_.labels;
         Sha256Digest innerCipherKey = deriveKey(settings_.keyMaterial, labels.v2InnerCipher, derivation, sizeof derivation);
         Sha256Digest innerMacKey = deriveKey(settings_.keyMaterial, labels.v2InnerMac, derivation, sizeof derivation);
+        const WipeGuard wipeCipherKey(innerCipherKey), wipeMacKey(innerMacKey);
 
         const std::size_t bodySize = buffer.size() - kTagSize;
         const Sha256Digest tag = hmacSha256(innerMacKey.data(), innerMacKey.size(), bytes, bodySize);
-        if (!equalInConstantTime(tag.data(), bytes + bodySize, kTagSize)) {
-            wipe(innerCipherKey);
-            wipe(innerMacKey);
+        if (!equalInConstantTime(tag.data(), bytes + bodySize, kTagSize))
             throw AssetError("Paket içerik MAC hatası: " + assetPath);
-        }
         buffer.resize(bodySize);
         bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
 
         const Sha256Digest innerCounter =
             hmacSha256(innerMacKey.data(), innerMacKey.size(), labels.innerCounter.data(), labels.innerCounter.size());
         std::uint8_t innerSchedule[kAes256ScheduleSize];
+        const WipeGuard wipeSchedule(innerSchedule, sizeof innerSchedule);
         expandAesKey256(innerSchedule, innerCipherKey.data());
         aes256Ctr(innerSchedule, innerCounter.data(), 0, bytes, bodySize);
-        secureWipe(innerSchedule, sizeof innerSchedule);
-        wipe(innerCipherKey);
-        wipe(innerMacKey);
     }
 
     if (entry.compression == kCompressionZlib) {

@@ -1,6 +1,6 @@
 #include "core/text/read_count.h"
 
-#include "protocol/wire/bounded_reader.h"
+#include "core/bytes/bounded_reader.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,11 +9,7 @@ namespace qv::core {
 
 std::int32_t readCount(BoundedReader& reader, std::int32_t max) {
     const std::uint64_t offset = reader.position();
-    std::uint8_t bytes[4];
-    reader.read(bytes, sizeof bytes);
-    const std::uint32_t raw = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                              static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    const auto count = static_cast<std::int32_t>(raw);
+    const std::int32_t count = reader.i32le();
     if (count < 0 || count > max) {
         throw std::runtime_error(reader.name() + ": invalid count at " + std::to_string(offset) + ": " +
                                  std::to_string(count) + " (max " + std::to_string(max) + ")");

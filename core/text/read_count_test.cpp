@@ -1,6 +1,6 @@
 #include "core/text/read_count.h"
 
-#include "protocol/wire/bounded_reader.h"
+#include "core/bytes/bounded_reader.h"
 
 #include <gtest/gtest.h>
 
