@@ -21,20 +21,22 @@ T byteSwapped(T value) noexcept {
     else return static_cast<T>(__builtin_bswap64(static_cast<std::uint64_t>(value)));
 }
 
-template <std::integral T>
-T loadLittleEndian(const std::uint8_t* at) noexcept {
+template <std::integral T, std::endian Order>
+T loadInOrder(const std::uint8_t* at) noexcept {
     T value;
     std::memcpy(&value, at, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) value = byteSwapped(value);
+    if constexpr (std::endian::native != Order) value = byteSwapped(value);
     return value;
 }
 
 template <std::integral T>
+T loadLittleEndian(const std::uint8_t* at) noexcept {
+    return loadInOrder<T, std::endian::little>(at);
+}
+
+template <std::integral T>
 T loadBigEndian(const std::uint8_t* at) noexcept {
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    if constexpr (std::endian::native == std::endian::little) value = byteSwapped(value);
-    return value;
+    return loadInOrder<T, std::endian::big>(at);
 }
 
 // What went wrong when a read broke the data's bounds.
