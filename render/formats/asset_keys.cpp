@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "protocol/wire/bounded_reader.h"
+#include "core/bytes/bounded_reader.h"
 #include "render/formats/format_settings.h"
 
 namespace m3 {
@@ -21,7 +21,7 @@ void installAssetKeys(std::vector<std::uint8_t> bytes) {
     FormatSettings settings = *formatSettings();
     reader.read(settings.textureKey.emplace().data(), sizeof(AssetKey));
     reader.read(settings.tileLayerKey.emplace().data(), sizeof(AssetKey));
-    if (reader.position() != reader.size()) throw std::runtime_error(reader.name() + ": unexpected trailing bytes");
+    reader.expectEnd();
     installFormatSettings(settings);
 }
 

@@ -8,7 +8,7 @@
 
 #include "core/crypto/hex.h"
 #include "core/text/read_count.h"
-#include "protocol/wire/bounded_reader.h"
+#include "core/bytes/bounded_reader.h"
 #include "render/formats/format_settings.h"
 #include "testing/gamedata/seeded_random.h"
 
