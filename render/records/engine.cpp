@@ -47,6 +47,12 @@ Engine::Engine(NativeAppGlue* record) : app(record), createdAt(steadySeconds()) 
     }
 }
 
+bool bridgeDescentAllowed(const float* /*from*/, const float* /*to*/, bool /*strict*/) {
+    // The region of the raised deck comes with the walking passes; until then
+    // no step down is excepted from the drop rule.
+    return false;
+}
+
 void Engine::load() {
     if (app != nullptr && app->assets != nullptr) {
         const core::AssetSource* source = app->assets;

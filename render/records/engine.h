@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "render/records/character.h"
@@ -29,6 +30,11 @@ class AssetSource;
 namespace qv::render {
 
 class Engine;
+
+// Whether a walk may step down between two points in spite of the drop rule.
+using DropException = bool (*)(const float* from, const float* to, bool strict);
+// The built-in exception: the deck of the bridge region may step down to the ground.
+bool bridgeDescentAllowed(const float* from, const float* to, bool strict);
 
 // The part of the native world's application record that the engine keeps a
 // pointer to (the phone platform's app glue). The native world fills it at
@@ -177,6 +183,9 @@ public:
     // Skill-effect texture warm-up of the first effect set (surface start).
     void warmSkillEffects();
 
+    // Members in the order they are built (and destroyed in reverse); the
+    // groups follow the parts of the engine that read and write them.
+
     // Platform link.
     std::uint32_t platformWord = 0;
     NativeAppGlue* app = nullptr;
@@ -190,35 +199,87 @@ public:
     Reader assetLoader;
     Reader baseLoader;
     NpcRenderer npcs;
+    // Model pass state.
+    struct ModelPass {
+        std::int32_t id = -1;
+        std::uint32_t value = 0;
+    } modelPass;
+    GlName modelPassTexture;
     ModelProgram modelProgram;
     PlayerRenderer players;
     OpdObjectSet objectSets[3];
     OpdObjectSet merchantObjects;
+    // Name labels.
+    std::map<std::int32_t, std::int32_t> labels;
+    std::uint8_t labelFlags[2] = {};
+    LabelPages labelPages[2];
+    GlName nameLabelTexture;
     NameAtlasGpu nameAtlas;
+    // Actor textures.
+    GlName actorTexture;
+    SharedBytes actorTexturePayload;
+    std::map<std::int32_t, GlName> actorGpu;
+    std::vector<std::uint32_t> actorTextureNames;
     EffectRendererGpu effectRenderer;
     BloomTargets bloom;
     Cosmetics::Instance cosmetics;
+    // Own cape.
     PreparedCape::Result cape;
+    JobSlot<PreparedCape::Job, std::shared_ptr<PreparedCape::Job>> capeJob;
+    std::function<void()> capeCallback;
     GlName capeTexture;
     std::int32_t capeKey[2] = {-2, -1};
     // Current zone.
     TerrainData terrain;
     OpdObjectSet worldObjects;
     SpatialGrid collision;
+    const void* zoneRecord = nullptr;
+    std::uint32_t zoneWords[2] = {};
+    DropException dropException = &bridgeDescentAllowed;
+    std::uint32_t zoneWord = 0;
     SceneGpu sceneGpu;
     SkyGpu sky;
     EnvironmentData environment;
+    Scene scene;
     double createdAt = 0.0;
     // Player position and view.
+    float viewState[8] = {};
     std::uint8_t viewMode = 1;
     float position[3] = {256.0f, 0.0f, 256.0f};  // x, height y, z
     LivePlayer ownPlayer;
+    // World-entry state.
     std::uint8_t worldEntry = 0;
+    std::uint8_t secondEntryFlag = 0;
+    float secondEntryFactor = 4.5f;
+    Appearance appearance{};
+    std::uint32_t equipmentWords[2] = {0xFFFFFF, 0};
+    float heightBounds[2] = {};
+    // Equipment jobs and the screen overlay.
+    JobSlot<EquipJob, std::shared_ptr<EquipJob>> equipJobs[2];
+    struct EquipmentState {
+        std::int32_t id = -1;
+        std::int32_t value = 1;
+    } equipmentState;
+    struct PoseState {
+        std::int32_t ids[2] = {-1, -1};
+        std::int32_t count = 3;
+        float factor = 1.0f;
+    } poseState;
+    float equipmentTime = -1.0f;
+    GlName overlayVertexArray;
+    GlName overlayBuffer;
+    GlName overlayTexture;
+    std::shared_ptr<const TextureImage> overlayImage;
     LivePlayerEntry ownEntry;
     ClanFlags clanFlags;
+    std::vector<std::int32_t> previewOrder;
     PlayerRenderer ownPreview;
+    // Effects.
     CombatFx effects[2];
+    std::uint32_t effectWords[3] = {};
+    FxPlacementList fxPlacements;
     CombatFxScene effectScene;
+    // Camera.
     std::int64_t appliedEffectRevision = -1;
     std::int32_t appliedEntryCount = 0;
     struct CameraProfile {
@@ -232,21 +293,38 @@ public:
     std::uint8_t mapPanel = 1;
     float cameraDistance = 18.0f;
     float cameraPitch = 19.5f;
+    std::int32_t cameraIds[2] = {-1, -1};
+    // Movement and picking.
+    float movementState[8] = {};
+    float pickingState[8] = {};
+    struct MoveHold {
+        float since = -1.0f;
+        std::int32_t key = -1;
+        float interval = 0.5f;
+        float distance = 1e9f;
+        std::int32_t pointer = -1;
+        double targets[4] = {-10.0, -10.0, -10.0, -10.0};
+    } moveHold;
+    // Actor draw caches.
+    std::unordered_map<std::uint32_t, std::int32_t> actorDraws;
+    std::unordered_map<std::uint32_t, std::int32_t> actorTables[4];
+    std::vector<std::int32_t> actorOrder;
+    // Quest shadow art.
+    TextureImage questShadowBody;
+    TextureImage questShadowSmoke;
+    GlName questShadowTextures[3];
     PathGrid pathGrids[2];
-    // Zone state and the zone worker.
-    std::int32_t loadedZone = 0;
-    std::int32_t loadedGeneration = 0;
-    std::uint8_t ready = 0;
-    std::atomic<std::uint8_t> cancelLoad{0};  // the stop request
-    SkyCatalog skyCatalog;
-    std::shared_ptr<ZoneLoadJob> zoneJob;      // pending
-    std::shared_ptr<ZoneLoadJob> finishingJob;  // auxiliary
-    std::shared_ptr<ZoneLoadJob> runningJob;
-    std::thread zoneThread;
-    double zoneWorkerStamp = -1.0;
+    std::vector<std::int32_t> pathPoints;
+    // Frame GL objects.
+    std::int32_t viewport[2] = {};
+    float orbit[3] = {3.49f, 0.18f, 5.0f};  // yaw, pitch, distance of the orbit view
+    std::int32_t frameCounter = 0;
+    double lastFrameTime = 0.0;
+    double windowStart = 0.0;
+    std::int32_t basicUniforms[5] = {-1, -1, -1, -1, -1};  // mvp, model, tint, lit, tex
+    GlNames modelTextures;  // one per part of the own character
     std::string errorText;
-
-    // Lifecycle.
+    // Lifecycle and the engine's own GL objects.
     std::uint8_t focused = 0;
     std::uint8_t resumed = 0;
     std::uint8_t liveWorld = 0;
@@ -254,57 +332,58 @@ public:
     void* surface = nullptr;
     void* context = nullptr;
     std::int32_t generation = 0;
-    std::int32_t frameCounter = 0;
-    double lastFrameTime = 0.0;
-    double windowStart = 0.0;
     double focusTime = 0.0;
-    // Frame GL objects.
-    std::int32_t viewport[2] = {};
     GlName basicProgram;
-    std::int32_t basicUniforms[5] = {-1, -1, -1, -1, -1};  // mvp, model, tint, lit, tex
     GlName screenProgram;
     GlName modelVertexArray;
     GlName modelBuffer;
     GlName screenVertexArray;
     GlName screenBuffer;
     GlName whiteTexture;
-    GlNames modelTextures;  // one per part of the own character
+    // Frame bookkeeping.
+    float distanceLimit = 600.0f;
+    GlName frameTextures[3];
+    SharedBytes frameTexturePayloads[3];
+    std::map<std::string, GlName> cachedTextures;
+    float lastPickTarget[2] = {};
+    std::uint8_t pickMovedFar = 0;
+    // Zone state.
+    std::int32_t loadedZone = 0;
+    std::int32_t loadedGeneration = 0;
+    std::uint8_t ready = 0;
+    std::vector<std::int32_t> zoneVariants;
+    std::string zoneName;
+    FxPlacementList zonePlacements;
+    std::map<std::int32_t, std::int32_t> zoneFlags;
+    std::atomic<std::uint8_t> cancelLoad{0};  // the stop request
+    SkyCatalog skyCatalog;
+    // Zone worker slot.
+    std::array<std::vector<std::int32_t>, 7> workerLists{};
+    std::uint8_t workerFlag = 0;
+    std::map<std::int32_t, std::array<float, 3>> npcPositions;
+    std::map<std::string, GlName> secondCachedTextures;
+    std::int64_t secondCachedRevision = -1;
+    std::vector<std::int32_t> workerOrder;
+    std::shared_ptr<ZoneLoadJob> zoneJob;       // pending
+    std::shared_ptr<ZoneLoadJob> finishingJob;  // the worker's auxiliary job
+    std::shared_ptr<ZoneLoadJob> runningJob;
+    std::thread zoneThread;
+    double zoneWorkerStamp = -1.0;
+    std::shared_ptr<const SceneUploadGeometry> initialUpload;
+    std::uint8_t initialUploadStarted = 0;
+    // Valet art and target markers.
     TextureImage valetArt;
     GlName valetTexture;
     GlName valetVertexArray;
     GlName valetBuffer;
     std::vector<float> valetDrawList;
-    TextureImage questShadowBody;
-    TextureImage questShadowSmoke;
-    GlName questShadowTextures[3];
-    // Frame bookkeeping and caches released with the surface.
-    GlName nameLabelTexture;
-    GlName actorTexture;
-    SharedBytes actorTexturePayload;
-    std::map<std::int32_t, GlName> actorGpu;
-    GlName furtherTexture;
-    std::shared_ptr<const TextureImage> furtherImage;
-    std::map<std::string, GlName> cachedTextures;
-    std::map<std::string, GlName> secondCachedTextures;
-    std::int64_t secondCachedRevision = -1;
     std::array<GlName, 5> targetMarkers{};
     std::array<std::shared_ptr<const TextureImage>, 5> targetMarkerImages{};
-    GlName overlayVertexArray;
-    GlName overlayBuffer;
-    GlName overlayTexture;
-    std::shared_ptr<const TextureImage> overlayImage;
-    GlName frameTextures[3];
-    SharedBytes frameTexturePayloads[3];
-    std::map<std::int32_t, std::array<float, 3>> npcPositions;
+    GlName furtherTexture;
+    std::shared_ptr<const TextureImage> furtherImage;
+    double furtherTime = 0.0;
     std::int32_t heldMove[2] = {};
     float moveWords[2] = {};
-    // Equipment jobs and the cape job.
-    JobSlot<EquipJob, std::shared_ptr<EquipJob>> equipJobs[2];
-    JobSlot<PreparedCape::Job, std::shared_ptr<PreparedCape::Job>> capeJob;
-    // Initial scene upload left by the load.
-    std::shared_ptr<const SceneUploadGeometry> initialUpload;
-    std::uint8_t initialUploadStarted = 0;
-    Scene scene;
 
     // The aspect ratio the frame's perspective projections use.
     float projectionAspect(float viewportAspect) const {

@@ -240,15 +240,10 @@ void Engine::stopSurface() {
             customization.stopJob();
             customization.releaseRequests();
         });
-        for (MonsterPreviewGpu& monster : monsterPreviews) {
-            releaseStep([&] {
-                monster.stopJob();
-                if (monster.holdsAnything()) monster.release();
-            });
-        }
+        for (MonsterPreviewGpu& monster : monsterPreviews) releaseStep([&] { monster.releaseIfLoaded(); });
         releaseStep([&] {
             inspection.cancel();
-            ownPreview.current.releaseGpu();
+            ownPreview.releaseGpu();
             effects[0].releaseGpu(false);
             sceneGpu.release();
             sky.release();
@@ -259,13 +254,13 @@ void Engine::stopSurface() {
         releaseStep([&] {
             rememberNpcPositions();
             modelProgram.release();
+            deleteTexture(modelPassTexture);
+            modelPass = ModelPass{};
         });
         releaseStep([&] {
-            npcs.program.release();
-            players.current.releaseGpu();
-            players.program.release();
-            players.impostors.release();
-            for (OpdObjectSet& set : objectSets) set = OpdObjectSet{};
+            npcs.releaseGpu();
+            players.releaseGpu();
+            for (OpdObjectSet& set : objectSets) set.releaseAll();
         });
         releaseStep([&] {
             for (GlName& texture : clanFlags.textures) {
@@ -277,7 +272,9 @@ void Engine::stopSurface() {
         });
         releaseStep([&] {
             deleteTexture(nameLabelTexture);
-            merchantObjects.images.clear();
+            merchantObjects.releaseTextures();
+            labelPages[0].release();
+            labelPages[1].release();
             nameAtlas.release();
         });
         releaseStep([&] {

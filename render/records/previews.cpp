@@ -124,6 +124,17 @@ void MonsterPreviewGpu::stopJob() {
     requestPending = 0;
 }
 
+MonsterPreviewGpu::~MonsterPreviewGpu() {
+    // The engine never waits for a preview task: the task holds its job.
+    stopJob();
+    job.abandon();
+}
+
+void MonsterPreviewGpu::releaseIfLoaded() {
+    stopJob();
+    if (holdsAnything()) release();
+}
+
 bool MonsterPreviewGpu::holdsAnything() const {
     return character != nullptr || framebuffer != 0 || !textures.empty();
 }

@@ -105,9 +105,15 @@ public:
     MonsterPreviewGpu(const MonsterPreviewGpu&) = delete;
     MonsterPreviewGpu& operator=(const MonsterPreviewGpu&) = delete;
 
+    ~MonsterPreviewGpu();
+
+    // Raises the job's cancel byte and clears the request under the lock.
     void stopJob();
     bool holdsAnything() const;
+    // Deletes the textures, framebuffer set and character. GL thread only.
     void release();
+    // Stops the job and releases what the preview holds.
+    void releaseIfLoaded();
 
     std::string name;
     std::unique_ptr<::m3::Character> character;

@@ -4,6 +4,10 @@
 
 #include "render/records/actor_texture_pool.h"
 #include "render/records/draw_state.h"
+#include "render/records/gl_utils.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace qv::render {
 
@@ -81,6 +85,85 @@ void PlayerRenderer::Instance::releaseGpu() {
     auto kept = std::move(registration);
     static_cast<InstanceRecord&>(*this) = InstanceRecord{};
     registration = std::move(kept);
+}
+
+void NpcRenderer::releaseGpu() {
+    // The decode task was told to stop by its owner; a result still pending is
+    // awaited and dropped, and a wait that fails leaves the release going on.
+    if (decode.valid() && !decodeTaken) {
+        try {
+            Model dropped = decode.get();
+            (void)dropped;
+        } catch (const std::exception&) {
+        }
+    }
+    decode = std::future<Model>();
+    decodeTaken = false;
+    deleteTextures(modelTextures);
+    pendingMesh = MeshGeometry{};
+    pendingCharacter = ::m3::Character{};
+    modelValue = 0;
+    for (auto& row : bounds) std::fill(std::begin(row), std::end(row), 0.0f);
+    hasModel = 0;
+    program.release();
+    for (auto& [id, model] : models) {
+        for (auto& level : model.mesh.batches) {
+            for (auto& list : level) list.clear();
+        }
+        deleteVertexArray(model.mesh.vertexArray);
+        deleteBuffer(model.mesh.vertexBuffer);
+        deleteBuffer(model.mesh.indexBuffer);
+        model.mesh = MeshGeometry{};
+        deleteTextures(model.textures);
+    }
+    models.clear();
+    tables[0].clear();
+    for (auto& [id, entry] : entries) {
+        deleteVertexArray(entry.vertexArray);
+        deleteBuffer(entry.buffer);
+        entry.vertices = std::vector<MeshVertex>();
+        entry.indices.clear();
+        entry.pending.clear();
+        deleteBuffer(entry.secondBuffer);
+        entry.visible = 0;
+        entry.target = -1;
+    }
+}
+
+void PlayerRenderer::releaseGpu() {
+    pendingRequests.clear();
+    if (cancel) cancel->exchange(1);
+    auto drop = [](std::future<Instance>& result, bool& taken) {
+        if (result.valid() && !taken) {
+            try {
+                Instance dropped = result.get();
+                (void)dropped;
+            } catch (const std::exception&) {
+            }
+        }
+        result = std::future<Instance>();
+        taken = false;
+    };
+    drop(decode, decodeTaken);
+    drop(secondDecode, secondDecodeTaken);
+    current.releaseGpu();
+    currentId = -1;
+    cancel.reset();
+    sharedState.reset();
+    for (auto& [id, instance] : cached) {
+        if (instance) instance->releaseGpu();
+    }
+    for (auto& [id, instance] : staged) {
+        if (instance) instance->releaseGpu();
+    }
+    staged.clear();
+    stagedCount = 0;
+    lookCache = std::make_shared<LookCache>();
+    std::fill(std::begin(statistics), std::end(statistics), 0);
+    pendingDecodes = 0;
+    program.release();
+    impostors.release();
+    requests.clear();
 }
 
 }  // namespace qv::render

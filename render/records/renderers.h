@@ -237,6 +237,11 @@ public:
     std::map<std::int32_t, std::shared_ptr<Instance>> cached;
     std::vector<std::int32_t> pendingRequests;
     std::shared_ptr<const void> scene;
+
+    // Raises the running decode's cancel flag, waits for a result still
+    // pending (a failed wait is dropped), releases the current, cached and
+    // staged instances' GPU state and starts a new look cache. GL thread only.
+    void releaseGpu();
 };
 
 class NpcRenderer {
@@ -295,6 +300,10 @@ public:
     std::map<std::int32_t, std::int32_t> names;
     std::vector<std::int32_t> visible;
     std::vector<std::int32_t> drawn;
+
+    // Waits for a decode result still pending (a failed wait is dropped),
+    // then deletes every model's and entry's GL objects. GL thread only.
+    void releaseGpu();
 };
 
 }  // namespace qv::render

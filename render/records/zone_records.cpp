@@ -85,6 +85,22 @@ void SceneGpu::release() {
     *this = SceneGpu{};
 }
 
+void OpdObjectSet::releaseTextures() {
+    deleteTextures(textures);
+    uploaded = 0;
+}
+
+void OpdObjectSet::releaseAll() {
+    deleteTextures(textures);
+    *this = OpdObjectSet{};
+}
+
+void LabelPages::release() {
+    deleteTexture(texture);
+    size[0] = size[1] = 0;
+    labels.clear();
+}
+
 void SkyGpu::upload(SkyCatalog& catalog, bool handOver) {
     std::array<GLuint, 7> fresh{};
     try {

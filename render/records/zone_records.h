@@ -97,6 +97,25 @@ struct OpdObjectSet {
     std::vector<PlacedObject> objects;
     std::vector<std::int32_t> collision;
     std::vector<std::int32_t> variants;
+    // Kept beside the set by the engine: the records and textures drawn for
+    // it, and whether they are uploaded.
+    std::vector<std::int32_t> drawRecords;
+    GlNames textures;
+    std::uint8_t uploaded = 0;
+
+    // Deletes the set's textures in one call, then empties the whole set.
+    void releaseAll();
+    // Deletes the textures only (names 0, lists cleared).
+    void releaseTextures();
+};
+
+// The two label page records of the name labels.
+struct LabelPages {
+    GlName texture;
+    std::int32_t size[2] = {};
+    std::vector<std::int32_t> labels;
+
+    void release();
 };
 
 // The environment of a zone: rivers, ponds, billboards, emitters, textures.
