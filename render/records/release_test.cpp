@@ -15,21 +15,8 @@
 namespace qv::render {
 namespace {
 
-GLuint newTexture() {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
-}
-
-GLuint newBuffer() {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return name;
-}
+using testing::makeBuffer;
+using testing::makeTexture;
 
 TEST(JobSlots, AbandoningBreaksAPendingPromiseAndLeavesADeliveredOneAlone) {
     JobSlot<PreviewJob, int> slot;
@@ -83,7 +70,7 @@ TEST(RendererRelease, RaisesTheCancelFlagBeforeWaitingAndSwallowsTheTasksError) 
         while (cancel->load() == 0) std::this_thread::yield();
         result.set_exception(std::make_exception_ptr(std::runtime_error("Player decode cancelled")));
     });
-    players.current.extraBuffer = newBuffer();
+    players.current.extraBuffer = makeBuffer();
     const GLuint extra = players.current.extraBuffer;
     auto kept = std::make_shared<const int>(1);
     players.lookCache->result = kept;
@@ -99,10 +86,10 @@ TEST(RendererRelease, RaisesTheCancelFlagBeforeWaitingAndSwallowsTheTasksError) 
     std::promise<NpcRenderer::Model> model;
     npcs.decode = model.get_future();
     std::thread npcTask([&model] { model.set_value(NpcRenderer::Model{}); });
-    npcs.modelTextures.push_back(newTexture());
+    npcs.modelTextures.push_back(makeTexture());
     const GLuint modelTexture = npcs.modelTextures[0];
-    npcs.models[3].textures.push_back(newTexture());
-    npcs.entries[5].buffer = newBuffer();
+    npcs.models[3].textures.push_back(makeTexture());
+    npcs.entries[5].buffer = makeBuffer();
     const GLuint entryBuffer = npcs.entries[5].buffer;
     npcs.releaseGpu();
     npcTask.join();
@@ -120,17 +107,17 @@ TEST(RendererRelease, ProbeSceneAndObjectSetsDeleteTheirObjects) {
     GLuint texture = 0;
     {
         GraphicsProbeScene probe;
-        probe.buffer = newBuffer();
-        probe.texture = newTexture();
+        probe.buffer = makeBuffer();
+        probe.texture = makeTexture();
         buffer = probe.buffer;
         texture = probe.texture;
-        probe.textures.push_back(newTexture());
+        probe.textures.push_back(makeTexture());
     }
     EXPECT_FALSE(glIsBuffer(buffer));
     EXPECT_FALSE(glIsTexture(texture));
 
     OpdObjectSet set;
-    set.textures.push_back(newTexture());
+    set.textures.push_back(makeTexture());
     set.objects.resize(3);
     const GLuint objectTexture = set.textures[0];
     set.releaseAll();

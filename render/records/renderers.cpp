@@ -10,6 +10,24 @@
 #include <exception>
 
 namespace qv::render {
+namespace {
+
+// A decode result still pending is awaited (its task was told to stop) and
+// dropped; a wait that fails leaves the release going on.
+template <typename Result>
+void dropPending(std::future<Result>& result, bool& taken) {
+    if (result.valid() && !taken) {
+        try {
+            Result dropped = result.get();
+            (void)dropped;
+        } catch (const std::exception&) {
+        }
+    }
+    result = std::future<Result>();
+    taken = false;
+}
+
+}  // namespace
 
 OwnedGlBuffer& OwnedGlBuffer::operator=(const OwnedGlBuffer& other) {
     if (this != &other) name_ = 0;
@@ -88,17 +106,7 @@ void PlayerRenderer::Instance::releaseGpu() {
 }
 
 void NpcRenderer::releaseGpu() {
-    // The decode task was told to stop by its owner; a result still pending is
-    // awaited and dropped, and a wait that fails leaves the release going on.
-    if (decode.valid() && !decodeTaken) {
-        try {
-            Model dropped = decode.get();
-            (void)dropped;
-        } catch (const std::exception&) {
-        }
-    }
-    decode = std::future<Model>();
-    decodeTaken = false;
+    dropPending(decode, decodeTaken);
     deleteTextures(modelTextures);
     pendingMesh = MeshGeometry{};
     pendingCharacter = ::m3::Character{};
@@ -133,19 +141,8 @@ void NpcRenderer::releaseGpu() {
 void PlayerRenderer::releaseGpu() {
     pendingRequests.clear();
     if (cancel) cancel->exchange(1);
-    auto drop = [](std::future<Instance>& result, bool& taken) {
-        if (result.valid() && !taken) {
-            try {
-                Instance dropped = result.get();
-                (void)dropped;
-            } catch (const std::exception&) {
-            }
-        }
-        result = std::future<Instance>();
-        taken = false;
-    };
-    drop(decode, decodeTaken);
-    drop(secondDecode, secondDecodeTaken);
+    dropPending(decode, decodeTaken);
+    dropPending(secondDecode, secondDecodeTaken);
     current.releaseGpu();
     currentId = -1;
     cancel.reset();

@@ -13,25 +13,12 @@
 namespace qv::render {
 namespace {
 
-GLuint newTexture() {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
-}
-
-GLuint newBuffer() {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return name;
-}
+using testing::makeBuffer;
+using testing::makeTexture;
 
 TEST(ActorTexturePool, EntriesBelongToTheContextThatMadeThem) {
     testing::HeadlessGl first;
-    const GLuint texture = newTexture();
+    const GLuint texture = makeTexture();
     ActorTexturePool::add(texture);
     EXPECT_EQ(ActorTexturePool::countForContext(), 1u);
 
@@ -58,9 +45,9 @@ TEST(ActorTexturePool, EntriesBelongToTheContextThatMadeThem) {
 
 TEST(ActorTexturePool, TheLastReleaseDeletesAndAPartialAcquireStaysCounted) {
     testing::HeadlessGl gl;
-    const GLuint a = newTexture();
-    const GLuint b = newTexture();
-    const GLuint c = newTexture();
+    const GLuint a = makeTexture();
+    const GLuint b = makeTexture();
+    const GLuint c = makeTexture();
     ActorTexturePool::add(a);
     ActorTexturePool::add(c);
     std::vector<std::uint32_t> out;
@@ -86,7 +73,7 @@ TEST(ActorTexturePool, TheLastReleaseDeletesAndAPartialAcquireStaysCounted) {
 
 TEST(ActorTexturePool, ASharedCosmeticTextureGoesWithTheSecondRelease) {
     testing::HeadlessGl gl;
-    const GLuint shared = newTexture();
+    const GLuint shared = makeTexture();
     ActorTexturePool::add(shared);
     ActorTexturePool::add(shared);
     Cosmetics::Instance first;
@@ -104,8 +91,8 @@ TEST(ActorTexturePool, ASharedCosmeticTextureGoesWithTheSecondRelease) {
 
 TEST(PlayerInstance, MovingDeletesTheDestinationsExtraBufferOnceAndRepointsRegistrations) {
     testing::HeadlessGl gl;
-    const GLuint held = newBuffer();
-    const GLuint incoming = newBuffer();
+    const GLuint held = makeBuffer();
+    const GLuint incoming = makeBuffer();
     PlayerRenderer::Instance destination;
     destination.extraBuffer = held;
     destination.registration = std::make_shared<PlayerRenderer::Registration>();
@@ -154,7 +141,7 @@ struct InspectionFixture : ::testing::Test {
 
     void SetUp() override {
         for (int i = 0; i < 5; ++i) {
-            textures.push_back(newTexture());
+            textures.push_back(makeTexture());
             ActorTexturePool::add(textures.back());
         }
         character.parts.resize(5);

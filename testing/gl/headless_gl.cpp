@@ -151,6 +151,22 @@ std::string OffscreenTarget::readPixels() const {
     return pixels;
 }
 
+unsigned makeTexture() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+unsigned makeBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return name;
+}
+
 void drawTextureToTarget(unsigned texture, int level) {
     // texelFetch copies texels exactly: no filtering, and row r of the target
     // is texel row r of the level, so a read-back lists the rows in upload order.

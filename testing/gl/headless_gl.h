@@ -66,6 +66,11 @@ private:
     int previous_ = 0;
 };
 
+// A new texture or buffer name of the current context that GL already knows
+// as an object (bound once), as an upload would leave it.
+unsigned makeTexture();
+unsigned makeBuffer();
+
 // Draws a 2D texture over the whole bound framebuffer (nearest sampling of the
 // given level, no blending), so that a test can read back what an upload stored.
 void drawTextureToTarget(unsigned texture, int level = 0);
