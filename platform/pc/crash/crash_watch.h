@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How a run ended, told by a second copy of the program. The watched process
+// names its files after the crash base name and leaves the ".clean" marker
+// only on its orderly exit path; the watcher (started with `--crash-watch`)
+// waits for the watched process and judges its ending from the marker.
+//
+// The watcher cannot read its parent's exit code here: the parent holds the
+// write end of a pipe whose read end the watcher inherits, and the end of
+// that pipe is the end of the parent.
+namespace pc::crash_watch {
+
+// Main thread of the normal run, once: makes the crash folder
+// (local data folder + "/crashes") and names this run's files
+// "<crash folder>/crash-<unix ms>-<pid>".
+void startWatcher(const std::string& version, bool launcher);
+
+// The crash base name of this run; empty until the watcher was started.
+const std::string& crashBaseName();
+
+// The watcher's process mode. -1: not this mode (argument 1 is not
+// "--crash-watch"); 2: bad arguments (not five, or a process id of 0 or of
+// the watcher itself); 3: the wait failed; 0: the ending was judged.
+// Arguments: program, "--crash-watch", inherited pipe descriptor, watched
+// process id, crash base name.
+int watchMode(const std::vector<std::string>& arguments);
+
+// After a normal run that returned 0: writes base name + ".clean".
+void markCleanExit();
+
+bool isProcessRunning(std::uint32_t processId);
+
+// The text between two double quotes, inner quotes left as they are.
+std::string quoted(const std::string& text);
+
+// At most `limit` bytes from the start of the file; empty when it cannot be opened.
+std::string readFilePrefix(const std::string& path, std::size_t limit);
+
+}  // namespace pc::crash_watch
