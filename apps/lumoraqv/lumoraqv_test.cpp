@@ -1,0 +1,163 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built program, started as a player would start it, with its data
+// folders under a temp root.
+class Program {
+public:
+    Program(const fs::path& dataRoot, std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+        arguments.insert(arguments.begin(), QV_LUMORAQV_PATH);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("MOBILEQV_PC_DATA=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0) env.push_back(entry);
+        }
+        env.push_back("MOBILEQV_PC_DATA=" + dataRoot.string());
+        for (auto& extra : environment) env.push_back(extra);
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid_, QV_LUMORAQV_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+    }
+    ~Program() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+
+    // True once it ended; its exit code is then what wait() returns (-1 for a signal).
+    bool ended() {
+        if (exited_) return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        record(status);
+        return true;
+    }
+    int wait() {
+        if (!exited_) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            record(status);
+        }
+        return code_;
+    }
+    void terminate() const { ::kill(pid_, SIGTERM); }
+
+private:
+    void record(int status) {
+        exited_ = true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid_ = 0;
+    bool exited_ = false;
+    int code_ = -1;
+};
+
+std::string readText(const fs::path& path) {
+    if (!fs::exists(path)) return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> markers(const fs::path& crashes) {
+    std::vector<fs::path> found;
+    if (!fs::exists(crashes)) return found;
+    for (const auto& entry : fs::directory_iterator(crashes)) {
+        if (entry.path().extension() == ".clean") found.push_back(entry.path());
+    }
+    return found;
+}
+
+class LumoraQv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    }
+    fs::path local(const std::string& name) const { return root.path() / "local" / name; }
+
+    // Starts the game, waits for its GL line, asks it to quit as a signal does.
+    int runUntilDrawnThenQuit() {
+        Program game(root.path(), {});
+        // The log of an earlier run ends with its exit line; this run's does not yet.
+        auto drawing = [this] {
+            const std::string log = readText(local("pc-shell.log"));
+            return log.find("GL: ") != std::string::npos && log.find("çıkış") == std::string::npos;
+        };
+        while (!drawing()) {
+            if (game.ended()) {
+                ADD_FAILURE() << "ended before drawing:\n" << readText(local("pc-shell.log"));
+                return game.wait();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        game.terminate();
+        return game.wait();
+    }
+
+    qv::testing::TempDir root;
+};
+
+TEST_F(LumoraQv, OpensItsWindowWithGlesDrawsAndExitsCleanlyOnAQuitRequest) {
+    EXPECT_EQ(runUntilDrawnThenQuit(), 0);
+    const std::string log = readText(local("pc-shell.log"));
+    EXPECT_NE(log.find("GL backend: OpenGL hardware compatibility (MP-320)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" | OpenGL ES 3."), std::string::npos) << log;
+    EXPECT_NE(log.find("\nçıkış\n"), std::string::npos) << log;
+    EXPECT_EQ(markers(local("crashes")).size(), 1u);
+    EXPECT_FALSE(fs::exists(local("pc-shell.prev.log")));
+
+    EXPECT_EQ(runUntilDrawnThenQuit(), 0);
+    EXPECT_EQ(readText(local("pc-shell.prev.log")), log);
+    EXPECT_EQ(markers(local("crashes")).size(), 2u);
+}
+
+TEST_F(LumoraQv, AWindowThatCannotBeMadeEndsTheRunWithItsErrorAndNoMarker) {
+    Program game(root.path(), {}, {"SDL_VIDEODRIVER=no-such-driver"});
+    EXPECT_NE(game.wait(), 0);
+    EXPECT_NE(readText(local("pc-shell.log")).find("Başlatılamadı: RegisterClassEx\n"), std::string::npos);
+    EXPECT_TRUE(markers(local("crashes")).empty());
+}
+
+TEST_F(LumoraQv, OtherModesNeverReachTheNormalRun) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--crash-watch", "1", "0", "x"}, 2},
+        {{"--graphics-probe", "0"}, 4},
+        {{"--crash-watch", "--graphics-probe", "9"}, 4},  // the probe mode is offered first
+    };
+    for (const Case& c : cases) {
+        Program mode(root.path(), c.arguments);
+        EXPECT_EQ(mode.wait(), c.code) << c.arguments.front();
+    }
+    EXPECT_FALSE(fs::exists(root.path() / "local")) << "no log file, no crash folder, no marker";
+}
+
+}  // namespace
