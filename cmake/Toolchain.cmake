@@ -32,6 +32,15 @@ if(QV_SANITIZE)
   add_link_options(${QV_SAN_FLAGS})
 endif()
 
+# ThreadSanitizer for the threaded session tests; not combinable with the
+# address sanitizer, so it has a build folder of its own.
+option(QV_TSAN "Build with ThreadSanitizer" OFF)
+if(QV_TSAN)
+  set(QV_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${QV_TSAN_FLAGS})
+  add_link_options(${QV_TSAN_FLAGS})
+endif()
+
 if(QV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QV_FUZZ needs clang (CC=clang CXX=clang++)")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything and runs every test:
 #   1. the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-#   2. each libFuzzer target for a short fixed time on the seeds the tests wrote,
-#   3. the benchmarks (optimised build), briefly, so that they keep working.
+#   2. the threaded session tests under ThreadSanitizer,
+#   3. each libFuzzer target for a short fixed time on the seeds the tests wrote,
+#   4. the benchmarks (optimised build), briefly, so that they keep working.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,6 +33,20 @@ rm -rf build/asan/seeds
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
 t_tests=$(date +%s)
+
+section "thread sanitizer (session tests)"
+# The receive thread, the pump step and the UI's snapshot reads meet in these
+# tests; ThreadSanitizer needs its own build of just them.
+tsan_targets="qv_world_session_tests qv_session_hub_tests qv_protocol_net_tests qv_testing_peer_tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+      -DQV_TSAN=ON -DQV_WERROR=ON -DQV_TESTS=ON -DQV_STRICT_SOURCES=ON >/dev/null
+# shellcheck disable=SC2086
+cmake --build build/tsan -j "$jobs" --target $tsan_targets
+for target in $tsan_targets; do
+  binary=$(find build/tsan -name "$target" -type f | head -n1)
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$binary" --gtest_brief=1
+done
+t_tsan=$(date +%s)
 
 section "fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -64,5 +79,6 @@ done < build/release/benches.txt
 t_end=$(date +%s)
 
 section "wall time"
-printf 'setup+sanitized build %ds, unit tests %ds, fuzzing %ds, benchmarks %ds, total %ds\n' \
-  $((t_build - t0)) $((t_tests - t_build)) $((t_fuzz - t_tests)) $((t_end - t_fuzz)) $((t_end - t0))
+printf 'setup+sanitized build %ds, unit tests %ds, thread sanitizer %ds, fuzzing %ds, benchmarks %ds, total %ds\n' \
+  $((t_build - t0)) $((t_tests - t_build)) $((t_tsan - t_tests)) $((t_fuzz - t_tsan)) $((t_end - t_fuzz)) \
+  $((t_end - t0))

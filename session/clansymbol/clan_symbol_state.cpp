@@ -50,6 +50,21 @@ SymbolData readSymbolData(protocol::Reader& reader) {
 
 ClanSymbolState::ClanSymbolState(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
+void ClanSymbolState::noteClan(std::int32_t clanId, std::int32_t version) {
+    constexpr std::int32_t kLargestClanId = 65535;
+    if (clanId < 1 || clanId > kLargestClanId || version <= 0) return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = entries.find(clanId);
+    if (found == entries.end()) {
+        if (entries.size() >= kMaxNotedClans) return;
+        ClanSymbolEntry& entry = entries[clanId];
+        entry.clanId = clanId;
+        entry.notedVersion = version;
+        return;
+    }
+    if (found->second.notedVersion != version) found->second.notedVersion = version;
+}
+
 bool ClanSymbolState::accept(int opcode, protocol::Reader& reader) {
     if (opcode != protocol::op::kClan || !reader.nextIs(protocol::clan::kSymbolData)) return false;
     SymbolData data = readSymbolData(reader);

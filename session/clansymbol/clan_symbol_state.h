@@ -22,6 +22,7 @@ struct ClanSymbolEntry {
     std::string image;        // the symbol image as the server sent it
     std::string errorText;
     bool pending = false;
+    std::int32_t notedVersion = 0;   // the version a clan list last showed
 };
 
 // The cache of clan symbol images by clan id.
@@ -32,6 +33,12 @@ public:
     // Takes the symbol data packets (0x3C 0x23). Symbols nobody asked for, or
     // of another version or format, are consumed and ignored.
     bool accept(int opcode, protocol::Reader& reader);
+
+    // A clan list names a clan and its symbol version: remembered (at most
+    // kMaxNotedClans clans) so that its symbol can be asked for. Ids outside
+    // 1..65535 and versions of 0 or below are ignored.
+    void noteClan(std::int32_t clanId, std::int32_t version);
+    static constexpr std::size_t kMaxNotedClans = 256;
 
     SendFunction send;
     std::mutex mutex;  // guards everything below

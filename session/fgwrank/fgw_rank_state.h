@@ -54,6 +54,8 @@ public:
     double lastRequestAt = -9.0;
     std::int32_t board = 0;
     std::int32_t serial = 0;
+    // The zone the ranking was shown in; another zone drops `data`.
+    std::int32_t zone = 0;
     mutable std::recursive_mutex mutex;
 };
 

@@ -21,6 +21,7 @@
 #include "session/hub/inbound_routes.h"
 #include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
+#include "testing/packets/packet_checks.h"
 #include "testing/support/temp_dir.h"
 
 namespace qv::core {
@@ -61,8 +62,13 @@ struct Probe {
     std::function<std::int64_t(SessionUiState&)> read;
 };
 
-std::vector<Probe> probes() {
+// `sent` is what the hub's send function was given.
+std::vector<Probe> probes(const std::vector<Bytes>& sent) {
     return {
+        {"tradeRefusal",
+         [&sent](SessionUiState&) {
+             return static_cast<std::int64_t>(std::count(sent.begin(), sent.end(), Bytes{0x30, 0x08}));
+         }},
         {"ruduzeravu", [](SessionUiState& h) { return std::int64_t{h.ruduzeravu.event.revision}; }},
         {"challenge", [](SessionUiState& h) { return static_cast<std::int64_t>(h.challenge.revision); }},
         {"clanSymbol", [](SessionUiState& h) { return std::int64_t{h.clanSymbol.revision}; }},
@@ -117,6 +123,11 @@ bool observedOnly(const std::string& row) {
     return row == "character/clanNotice";
 }
 
+// The rows that take their packet and change nothing.
+bool takenWithoutEffect(const std::string& row) {
+    return row == "skillPreset/echo";
+}
+
 std::vector<Route> routes() {
     const auto nothing = [](SessionUiState&, Snapshot&) {};
     return {
@@ -163,6 +174,7 @@ std::vector<Route> routes() {
              w.u16(9).u16(7).writeString16("Kartallar").u8(0xEE).u16(300).u8(0xEE).u8(1);
              return w.take();
          }},
+        {"skillPreset/echo", nothing, [] { return Bytes{0x79, 0x02, 0x00, 0x00}; }},
         {"fgwRank", [](SessionUiState& h, Snapshot&) { h.fgwRank.board = FgwRankState::kFgwBoard; },
          [] {
              Writer w;
@@ -228,6 +240,13 @@ std::vector<Route> routes() {
          [] {
              Writer w;
              w.u8(0xE9).u8(0xAF).u8(4);   // the race ended
+             return w.take();
+         }},
+        // A pending operation of the player refuses the request for them.
+        {"tradeRefusal", [](SessionUiState& h, Snapshot&) { h.bank.pendingOp = 1; },
+         [] {
+             Writer w;
+             w.u8(0x30).u8(0x01).u32(77);
              return w.take();
          }},
         {"achievement",
@@ -344,7 +363,7 @@ std::string stateOf(const std::string& row) {
 // 0x23 and 0x64 0x0A would be swallowed by the character state, and 0x5B by
 // nobody but the anvil, if the order were wrong.
 TEST_F(SessionUiStateTest, EachRowsPacketReachesOnlyItsState) {
-    const std::vector<Probe> all = probes();
+    const std::vector<Probe> all = probes(sent);
     const std::vector<Route> table = routes();
     std::vector<std::string> rows;
     for (const InboundRoute& row : inboundRoutes()) {
@@ -357,7 +376,8 @@ TEST_F(SessionUiStateTest, EachRowsPacketReachesOnlyItsState) {
     for (const Route& route : table) {
         SCOPED_TRACE(route.state);
         const std::string state = stateOf(route.state);
-        ASSERT_TRUE(std::any_of(all.begin(), all.end(), [&](const Probe& p) { return state == p.state; }));
+        ASSERT_TRUE(takenWithoutEffect(route.state) ||
+                    std::any_of(all.begin(), all.end(), [&](const Probe& p) { return state == p.state; }));
         SessionUiState fresh([this](const Bytes& bytes) { sent.push_back(bytes); });
         Snapshot target = snapshot;
         route.prepare(fresh, target);
@@ -535,6 +555,92 @@ TEST_F(SessionUiStateTest, ZoneRankingIsDroppedInAnotherZoneAndTheDailyRankingKe
     EXPECT_EQ(hub.zoneRank.current, nullptr);
     EXPECT_EQ(hub.zoneRank.revision, 1u);
     EXPECT_EQ(hub.dailyRank.current, daily);
+    // The border-war ranking follows the zone too.
+    hub.fgwRank.data = std::make_shared<const FgwRankState::Data>();
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    EXPECT_NE(hub.fgwRank.data, nullptr);
+    snapshot.zone = kTownZone;
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    EXPECT_EQ(hub.fgwRank.data, nullptr);
+    EXPECT_EQ(hub.fgwRank.zone, kTownZone);
+}
+
+TEST_F(SessionUiStateTest, TradeRequestsAreRefusedForTheBusyPlayerAndTheRunningDiviv) {
+    const Bytes request{0x30, 0x01, 77, 0, 0, 0};
+    EXPECT_FALSE(offer(request));   // idle: the request walks on to the trade state's place
+    EXPECT_TRUE(sent.empty());
+
+    hub.anvil.pendingKind = AnvilState::kUpgrade;
+    EXPECT_TRUE(offer(request));
+    hub.anvil.pendingKind = 0;
+    hub.valet.running = true;
+    EXPECT_TRUE(offer(request));
+    hub.valet.pausedAt = 5;   // a paused Diviv lets the request through
+    EXPECT_FALSE(offer(request));
+    EXPECT_EQ(sent, (std::vector<Bytes>{{0x30, 0x08}, {0x30, 0x08}}));
+
+    hub.modal[0] = true;
+    QV_EXPECT_PROTOCOL_ERROR(offer({0x30, 0x01, 77, 0, 0, 0, 1}),
+                             "0x30 paketinde 1 ek byte var; bu alanlar henüz çözümlenmedi.", 0);
+}
+
+TEST_F(SessionUiStateTest, OnlyTheExactPresetEchoIsTakenWithoutEffect) {
+    EXPECT_TRUE(offer({0x79, 0x02, 0x00, 0x00}));
+    EXPECT_FALSE(offer({0x79, 0x02, 0x00}));
+    EXPECT_FALSE(offer({0x79, 0x02, 0x00, 0x00, 0x00}));
+    EXPECT_FALSE(offer({0x79, 0x01, 0x00, 0x00}));
+}
+
+TEST_F(SessionUiStateTest, SiegeScoresInTheSiegeZoneNoteEveryClanForItsSymbol) {
+    const auto score = [] {
+        Writer w;
+        w.u8(0x6D).u8(5).u8(2).u16(2);
+        w.u16(9).u16(7).writeString16("Kartallar").u8(0xEE).u16(300).u8(0xEE).u8(1);
+        w.u16(11).u16(3).writeString16("Kurtlar").u8(0xEE).u16(200).u8(0xEE).u8(0);
+        return w.take();
+    };
+    snapshot.zone = kTownZone;
+    EXPECT_TRUE(offer(score()));
+    EXPECT_TRUE(hub.clanSymbol.entries.empty());
+    snapshot.zone = kSiegeZone;
+    EXPECT_TRUE(offer(score()));
+    ASSERT_EQ(hub.clanSymbol.entries.size(), 2u);
+    EXPECT_EQ(hub.clanSymbol.entries.at(9).notedVersion, 7);
+    EXPECT_EQ(hub.clanSymbol.entries.at(11).notedVersion, 3);
+}
+
+TEST_F(SessionUiStateTest, LettersFollowTheirOwnerWherePetMessagesAreOffered) {
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    hub.eventMail.unreadLetters.resize(2);
+    hub.eventMail.readLetters.resize(1);
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    EXPECT_EQ(hub.eventMail.unreadLetters.size(), 2u);
+    snapshot.zone = kSiegeZone;
+    EXPECT_FALSE(offer({0x01, 0x00}));
+    EXPECT_TRUE(hub.eventMail.unreadLetters.empty());
+    EXPECT_TRUE(hub.eventMail.readLetters.empty());
+    EXPECT_EQ(hub.eventMail.ownerZone, kSiegeZone);
+    // A packet an earlier step takes never reaches the rebind.
+    hub.eventMail.readLetters.resize(1);
+    snapshot.zone = kTownZone;
+    EXPECT_TRUE(offer({0xE9, 0xE0, 11, 1}));
+    EXPECT_EQ(hub.eventMail.readLetters.size(), 1u);
+}
+
+TEST_F(SessionUiStateTest, AReplyThatEmptiesTheGeneratorFilterEditSaysSo) {
+    const auto awaitReply = [&](std::vector<std::int64_t> add) {
+        hub.chaotic.pendingAdd = std::move(add);
+        hub.chaotic.requestState = ChaoticState::kAwaitingReply;
+        hub.chaotic.replyDeadline = 100.0;
+    };
+    awaitReply({700001});
+    EXPECT_TRUE(offer({0xE9, 0xE5, 0x03}));
+    awaitReply({});
+    EXPECT_TRUE(offer({0xE9, 0xE5, 0x03}));
+    const auto lines = hub.gameLog.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "The whole generator filter list was cleared.");
+    EXPECT_EQ(lines[0].colour, 0xFFFFD959u);
 }
 
 TEST(SessionUiStateLockTest, ReadersWaitForTheWholePacket) {

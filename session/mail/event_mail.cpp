@@ -59,6 +59,17 @@ Letter readLetter(protocol::Reader& reader) {
 
 EventMail::EventMail(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
+void EventMail::syncOwner(std::int32_t zone, std::int32_t characterId, const std::string& name) {
+    std::lock_guard lock(mutex);
+    if (zone == ownerZone && characterId == ownerId && name == ownerName) return;
+    ownerZone = zone;
+    ownerId = characterId;
+    ownerName = name;
+    unreadLetters.clear();
+    readLetters.clear();
+    ++revision;
+}
+
 bool EventMail::accept(int opcode, protocol::Reader& reader, const ItemContextReply* context, const Snapshot* target,
                        bool allowOrigins) {
     std::lock_guard lock(mutex);

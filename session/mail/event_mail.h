@@ -48,6 +48,10 @@ public:
     bool accept(int opcode, protocol::Reader& reader, const ItemContextReply* context = nullptr,
                 const Snapshot* target = nullptr, bool allowOrigins = false);
 
+    // The letters belong to one character in one zone: another owner (zone,
+    // character id or name) empties both folders.
+    void syncOwner(std::int32_t zone, std::int32_t characterId, const std::string& name);
+
     // Forgets the origin records kept for the letter.
     void dropItemContext(std::int64_t letterId);
     // Files a copy of the letter into the folder of its status.
@@ -78,6 +82,9 @@ public:
     double sendRequestTime = -100.0;
     double deleteRequestTime = 0.0;
     std::string statusText;
+    std::int32_t ownerZone = -1;
+    std::int32_t ownerId = -1;
+    std::string ownerName;
     bool unreadLoaded = false;
     bool readLoaded = false;
     bool unreadPending = false;

@@ -131,6 +131,11 @@ void NpcScene::add(Record record) {
     ++revision;
 }
 
+void NpcScene::markChanged() {
+    dirty_ = true;
+    ++revision;
+}
+
 void NpcScene::clear() {
     if (!records_.empty()) dirty_ = true;
     records_.clear();

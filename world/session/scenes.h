@@ -55,6 +55,9 @@ public:
     // The id-to-value map, rebuilt only when the scene changed.
     std::shared_ptr<const std::map<std::int32_t, float>> valueMap();
     void add(Record record);
+    // A record changed in place: the value map is built again on the next
+    // publication.
+    void markChanged();
     void clear();
 
     const std::vector<Record>& records() const { return records_; }

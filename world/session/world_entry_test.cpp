@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "protocol/login/login_fixtures.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
+#include "protocol/net/receive_pump.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -412,7 +414,10 @@ public:
     explicit SnapshotReader(WorldSession& session)
         : thread_([this, &session] {
               std::vector<std::int32_t> event;
-              while (!stop_) {
+              // One more read after the stop was asked for, so the last
+              // publication before it is always seen.
+              for (bool last = false; !last;) {
+                  last = stop_;
                   const auto seen = session.snapshotOr(nullptr);
                   session.isBusy();
                   session.popCombatEvent(event);
@@ -564,6 +569,41 @@ TEST(LiveSessionTest, TheDeviceQuestionIsAnsweredWithTheDigestThePeerRecomputes)
     EXPECT_EQ(peer.finish(), "");
     EXPECT_EQ(seenDigest.size(), 32u);
     EXPECT_GT(seenStamp, 0u);
+}
+
+// Waits, in small steps, until the receive thread has queued `count`
+// packets; false when it never does.
+bool awaitQueued(const WorldSession& session, std::size_t count) {
+    for (int step = 0; step < 1000; ++step) {
+        if (session.queuedPackets() >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(LiveSessionTest, TheReceiveQueueHolds1024PacketsAndThe1025thWaitsForATake) {
+    GamePeer peer(sarvelGameServer());
+    scriptWorldEntry(peer);
+    peer.step([](testing::PeerConnection& connection) {
+            connection.sendPacket({0x2D, 0x00});
+            connection.sendPacket({0x2D, 0x00});
+            connection.sendPacket(gateList());
+            for (int i = 0; i < 1030; ++i) connection.sendPacket({0x13, 0x01});
+        })
+        .stallUntilClientCloses();
+    peer.start();
+    auto session = connect(peer);
+    session->enterWorld(0, [](const std::string&) {});
+    ASSERT_TRUE(awaitQueued(*session, net::ReceivePump::kMaxPackets));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(session->queuedPackets(), net::ReceivePump::kMaxPackets);
+
+    for (int i = 0; i < 3; ++i) session->poll();
+    EXPECT_TRUE(awaitQueued(*session, net::ReceivePump::kMaxPackets));
+    const auto counted = session->snapshot();
+    EXPECT_NE(counted->packetCounts.find(" 2D:2 4B:1 "), std::string::npos) << counted->packetCounts;
+    session->close();
+    EXPECT_EQ(peer.finish(), "");
 }
 
 TEST(LiveSessionTest, ClosingJoinsAReceiveThreadThatWaitsForData) {

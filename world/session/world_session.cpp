@@ -302,6 +302,11 @@ void WorldSession::sendDirect(const std::vector<std::uint8_t>& packet) {
     channel().send(packet);
 }
 
+std::size_t WorldSession::queuedPackets() const {
+    std::lock_guard lock(state.mutex);
+    return receiver_ ? receiver_->queuedPackets() : 0;
+}
+
 bool WorldSession::receiving() const {
     std::lock_guard lock(state.mutex);
     return receiver_ != nullptr;

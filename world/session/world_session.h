@@ -108,6 +108,8 @@ public:
     bool gameStarted() const { return entered_.load(); }
     bool receiving() const;
     bool deviceVerified() const { return deviceVerified_; }
+    // Packets the receive thread has queued and the pump not yet taken.
+    std::size_t queuedPackets() const;
     std::int32_t loadPhase() const;
 
     void setRememberedLogin(std::string value);
