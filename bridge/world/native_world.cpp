@@ -26,7 +26,13 @@ std::atomic<bool> worldRunsInBackground{false};
 NativeApp::~NativeApp() {
     if (engine) engine->cancelLoad.exchange(1);
     // A record freed on a failed create still owns a running load thread.
-    if (loadThread.joinable()) loadThread.join();
+    if (loadThread.joinable()) {
+        try {
+            loadThread.join();
+        } catch (const std::system_error& error) {
+            pcshell::logPrint(4, kTag, "ERROR %s", error.what());
+        }
+    }
 }
 
 NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath) {

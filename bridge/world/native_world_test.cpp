@@ -261,6 +261,39 @@ TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
     destroyWorld(app);
 }
 
+TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload) {
+    for (bool initial : {false, true}) {
+        SCOPED_TRACE(initial);
+        NativeApp* app = createHeld();
+        Engine& engine = *app->engine;
+        engine.liveWorld = 1;
+        engine.environment.textures.push_back(rgbaPart(3));
+        engine.environment.rivers = {1};
+        if (initial) {
+            auto upload = std::make_shared<render::SceneUploadGeometry>();
+            upload->pageEntries = {4, 5};
+            engine.initialUpload = upload;
+        }
+        startFrames(app);
+        ASSERT_EQ(isWorldInitialised(app), 1);
+        EXPECT_EQ(hasWorldFailed(app), 0);
+        EXPECT_EQ(engine.zoneJob, nullptr);
+        EXPECT_NE(engine.sky.textures[0], 0u);
+        if (initial) {
+            EXPECT_EQ(engine.initialUploadStarted, 1);
+            EXPECT_EQ(engine.sceneGpu.pageEntries.size(), 2u);
+            EXPECT_TRUE(engine.scene.textures.empty());  // the environment waits for the scene upload
+        } else {
+            EXPECT_NE(engine.sceneGpu.upload, nullptr);  // built at once
+            ASSERT_EQ(engine.scene.textures.size(), 1u);
+            EXPECT_TRUE(glIsTexture(engine.scene.textures[0]));
+        }
+        const GLuint sky = engine.sky.textures[0];
+        destroyWorld(app);
+        EXPECT_FALSE(glIsTexture(sky));
+    }
+}
+
 TEST_F(NativeWorld, TheStopKeepsLiveEffectsOnlyWhenTheOwnPlayerKeepsTheSession) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);

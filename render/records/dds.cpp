@@ -135,7 +135,9 @@ std::uint32_t uploadCompressedTexture(const CompressedTexture& texture, const st
         if (level.offset > file.size() || level.size > file.size() - level.offset) return 0;
     }
     UnpackStateGuard unpack;
-    while (glGetError() != GL_NO_ERROR) {
+    // Codes left by earlier calls are not this upload's; a lost context keeps
+    // answering, so the drain is bounded.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -388,10 +388,14 @@ Engine::~Engine() {
         if (job) job->cancel.exchange(1);
     }
     if (zoneThread.joinable()) {
-        if (zoneThread.get_id() == std::this_thread::get_id()) {
-            zoneThread.detach();  // cannot join itself; the job records keep what it uses alive
-        } else {
-            zoneThread.join();
+        try {
+            if (zoneThread.get_id() == std::this_thread::get_id()) {
+                zoneThread.detach();  // cannot join itself; the job records keep what it uses alive
+            } else {
+                zoneThread.join();
+            }
+        } catch (const std::system_error& error) {
+            pcshell::logPrint(4, kTag, "ERROR %s", error.what());
         }
     }
     capeJob.abandon();

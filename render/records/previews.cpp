@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "render/records/actor_texture_pool.h"
 #include "render/records/gl_utils.h"
@@ -198,10 +199,14 @@ LoginCastLoader::~LoginCastLoader() {
     if (!worker.joinable()) return;
     // A loader destroyed by its own thread cannot join itself; it lets the
     // thread finish on its own instead of ending the process.
-    if (worker.get_id() == std::this_thread::get_id()) {
-        worker.detach();
-    } else {
-        worker.join();
+    try {
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();
+        } else {
+            worker.join();
+        }
+    } catch (const std::system_error&) {
+        // Nothing may leave a destructor; the thread is then left to end alone.
     }
 }
 
