@@ -179,6 +179,12 @@ bool makeClassicCursor(Cursor& cursor) {
     return cursor.sdl != nullptr;
 }
 
+}  // namespace
+
+Cursor::~Cursor() {
+    if (sdl != nullptr) SDL_FreeCursor(sdl);
+}
+
 std::unique_ptr<Cursor> readCursorFile(std::string_view file) {
     const ImageBytes bytes(file);
     if (file.size() < kFileHeaderSize) return nullptr;
@@ -199,12 +205,6 @@ std::unique_ptr<Cursor> readCursorFile(std::string_view file) {
     cursor->hotspotX = bytes.u16le(kHotspotXAt);
     cursor->hotspotY = bytes.u16le(kHotspotYAt);
     return cursor;
-}
-
-}  // namespace
-
-Cursor::~Cursor() {
-    if (sdl != nullptr) SDL_FreeCursor(sdl);
 }
 
 CursorTable& cursorTable() {

@@ -53,6 +53,10 @@ struct CursorTable {
 
 CursorTable& cursorTable();
 
+// The picture of the first image of a .cur file, without an SDL cursor;
+// none when the file breaks a rule.
+std::unique_ptr<Cursor> readCursorFile(std::string_view bytes);
+
 // Replaces the slot's cursor with the first image of a .cur file (a DIB of
 // 1, 4, 8, 24 or 32 bits, or a PNG) as an alpha cursor where it can be one.
 // A file that breaks a rule, or a cursor SDL cannot make, leaves the slot as

@@ -11,6 +11,7 @@
 
 #include "testing/fixtures/cursor_writer.h"
 #include "testing/fixtures/image_writer.h"
+#include "testing/support/seeds.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ protected:
     static const pc::Cursor& slot(int index) { return *pc::cursorTable().slots[index]; }
 };
 
+// Every file a test loads also seeds the cursor file fuzzer.
+bool load(int slot, const std::string& file) {
+    qv::testing::writeSeed("cursor_file", std::to_string(std::hash<std::string>{}(file)), file);
+    return pc::loadCursor(slot, file);
+}
+
 // A 32-bit cursor with alpha of its own: a 2 x 2 picture.
 std::string alphaCursorFile(uint16_t hotX = 1, uint16_t hotY = 0) {
     CursorDibSpec spec;
@@ -43,7 +50,7 @@ std::string alphaCursorFile(uint16_t hotX = 1, uint16_t hotY = 0) {
 }
 
 TEST_F(CursorFile, ColourWithAlphaIsKeptAsItIsWithItsHotspot) {
-    ASSERT_TRUE(pc::loadCursor(0, alphaCursorFile(1, 0)));
+    ASSERT_TRUE(load(0, alphaCursorFile(1, 0)));
     const pc::Cursor& cursor = slot(0);
     EXPECT_EQ(cursor.sdlPixels, (std::vector<std::uint32_t>{0x80FF0000, 0xFF00FF00, 0x00000000, 0x400000FF}));
     EXPECT_EQ(cursor.hotspotX, 1);
@@ -64,7 +71,7 @@ TEST_F(CursorFile, MaskOnlyColourBecomesAnAlphaCursor) {
     spec.transparent[0] = 0;
     spec.pixels[33] = 0x000000;  // opaque black
     spec.transparent[33] = 0;
-    ASSERT_TRUE(pc::loadCursor(1, writeCursorFile(5, 7, writeCursorDib(spec))));
+    ASSERT_TRUE(load(1, writeCursorFile(5, 7, writeCursorDib(spec))));
     const pc::Cursor& cursor = slot(1);
     ASSERT_EQ(cursor.sdlPixels.size(), 32u * 32u);
     EXPECT_EQ(cursor.sdlPixels[0], 0xFF123456u);
@@ -84,7 +91,7 @@ TEST_F(CursorFile, ScreenInvertingColourCursorStaysClassic) {
     spec.palette = {0x000000, 0xFFFFFF, 0x00FF00};
     spec.pixels = {2, 0, 1, 0, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0};
     spec.transparent = {0, 1, 1, 1, 1, 1, 1, 1, /**/ 1, 1, 1, 1, 1, 1, 1, 1};  // pixel 2 inverts
-    ASSERT_TRUE(pc::loadCursor(2, writeCursorFile(0, 1, writeCursorDib(spec))));
+    ASSERT_TRUE(load(2, writeCursorFile(0, 1, writeCursorDib(spec))));
     const pc::Cursor& cursor = slot(2);
     EXPECT_EQ(pc::toAlphaCursor(cursor), nullptr);
     // SDL has no colour inversion: the inverting pixel shows its colour.
@@ -103,7 +110,7 @@ TEST_F(CursorFile, MonochromeCursorKeepsItsFourKindsOfPixel) {
     spec.palette = {0x000000, 0xFFFFFF};
     spec.pixels = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0};
     spec.transparent = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
-    ASSERT_TRUE(pc::loadCursor(3, writeCursorFile(9, 0, writeCursorDib(spec))));
+    ASSERT_TRUE(load(3, writeCursorFile(9, 0, writeCursorDib(spec))));
     const pc::Cursor& cursor = slot(3);
     EXPECT_TRUE(cursor.colour.empty());
     EXPECT_TRUE(cursor.sdlPixels.empty());
@@ -114,18 +121,18 @@ TEST_F(CursorFile, MonochromeCursorKeepsItsFourKindsOfPixel) {
 
 TEST_F(CursorFile, PngImageKeepsItsAlpha) {
     const std::string rgba("\xFF\x00\x00\x80" "\x00\x00\xFF\x00", 8);
-    ASSERT_TRUE(pc::loadCursor(4, writeCursorFile(1, 0, qv::testing::writePngRgba(2, 1, rgba))));
+    ASSERT_TRUE(load(4, writeCursorFile(1, 0, qv::testing::writePngRgba(2, 1, rgba))));
     EXPECT_EQ(slot(4).sdlPixels, (std::vector<std::uint32_t>{0x80FF0000, 0x000000FF}));
 }
 
 TEST_F(CursorFile, LoadingIntoTheCurrentSlotMakesTheNewCursorCurrent) {
-    ASSERT_TRUE(pc::loadCursor(5, alphaCursorFile()));
-    ASSERT_TRUE(pc::loadCursor(6, alphaCursorFile()));
+    ASSERT_TRUE(load(5, alphaCursorFile()));
+    ASSERT_TRUE(load(6, alphaCursorFile()));
     pc::cursorTable().current = pc::cursorTable().slots[5].get();
-    ASSERT_TRUE(pc::loadCursor(5, alphaCursorFile(0, 1)));
+    ASSERT_TRUE(load(5, alphaCursorFile(0, 1)));
     EXPECT_EQ(pc::cursorTable().current, pc::cursorTable().slots[5].get());
     EXPECT_EQ(pc::cursorTable().current->hotspotY, 1);
-    ASSERT_TRUE(pc::loadCursor(6, alphaCursorFile()));
+    ASSERT_TRUE(load(6, alphaCursorFile()));
     EXPECT_EQ(pc::cursorTable().current, pc::cursorTable().slots[5].get()) << "another slot leaves the current alone";
 }
 
@@ -178,10 +185,10 @@ TEST_F(CursorFile, ABrokenFileIsRefusedWholeAndTheSlotKeepsItsCursor) {
         {"SlotAboveSeven", good, 8},
         {"NegativeSlot", good, -1},
     };
-    ASSERT_TRUE(pc::loadCursor(7, good));
+    ASSERT_TRUE(load(7, good));
     const pc::Cursor* before = pc::cursorTable().slots[7].get();
     for (const Case& c : cases) {
-        EXPECT_FALSE(pc::loadCursor(c.slot, c.file)) << c.name;
+        EXPECT_FALSE(load(c.slot, c.file)) << c.name;
         EXPECT_EQ(pc::cursorTable().slots[7].get(), before) << c.name;
     }
 }
