@@ -70,7 +70,12 @@ private:
             std::memset(stream, 0, static_cast<std::size_t>(bytes));
             return;
         }
-        output->mixer_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+        try {
+            output->mixer_->render(reinterpret_cast<std::int16_t*>(stream), frames);
+        } catch (...) {
+            // Nothing may leave SDL's audio thread; a failed block is silence.
+            std::memset(stream, 0, static_cast<std::size_t>(bytes));
+        }
     }
 
     SDL_AudioDeviceID device_ = 0;
