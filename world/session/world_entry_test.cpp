@@ -461,6 +461,9 @@ TEST(LiveSessionTest, StaysLiveThroughTheReceiveThreadWhileAnotherThreadReadsSna
         .expect(0x06, exactly({0x06, 0x88, 0x13, 0x70, 0x17, 0x64, 0x00, 0x1E, 0x00, 0x01, 0x88, 0x13, 0x70, 0x17,
                                0x64, 0x00}))
         .reply(movementEcho(4711, 5000, 6000, 100, 30, 1))
+        // Walking backwards at -3 goes out at a third of the 4.5 limit.
+        .expect(0x06, exactly({0x06, 0x88, 0x13, 0x70, 0x17, 0x64, 0x00, 0xF1, 0xFF, 0x01, 0x88, 0x13, 0x70, 0x17,
+                               0x64, 0x00}))
         .expect(0x48, exactly({0x48}))
         .stallUntilClientCloses();
     peer.start();
@@ -498,6 +501,8 @@ TEST(LiveSessionTest, StaysLiveThroughTheReceiveThreadWhileAnotherThreadReadsSna
     EXPECT_EQ(echoed->positionRevision, before->positionRevision);   // the echo matched the move sent
     EXPECT_EQ(echoed->sessionCounter, 1u);
 
+    const float backwards[6] = {500.0f, 600.0f, 10.0f, -3.0f, 1.0f, static_cast<float>(echoed->positionRevision)};
+    session->move(backwards);
     session->townReturn();
     // The reader saw the values advance, never go back: each HP it saw comes
     // later in the order the server sent them than the one before.

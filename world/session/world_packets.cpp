@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/diag/clock.h"
+#include "core/rules/class_rules.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/item_context_replies.h"
 #include "protocol/login/login_messages.h"
@@ -49,6 +50,16 @@ constexpr std::int32_t kTrackedSkill = 472001;
 constexpr std::int32_t kFirstFlagZone = 21;
 constexpr std::int32_t kLastFlagZone = 25;
 constexpr std::int32_t kFolkWarZone = 112;
+constexpr std::int32_t kOwnCastEffect = 4;
+constexpr std::int32_t kCastCancelled = -102;
+constexpr std::int32_t kCastRefused = -101;
+constexpr std::int32_t kTrackedSkillSuffix = 650;
+
+// A skill of class group 1 whose number ends in 650: its casts on another
+// character are matched against their replies.
+bool isTrackedSkill(std::int32_t skill) {
+    return classGroup(skill / 1000) == 1 && skill % 1000 == kTrackedSkillSuffix;
+}
 
 // Combat event kinds.
 constexpr std::int32_t kMoveEvent = 6;
@@ -173,14 +184,18 @@ void WorldSession::applyWorldPacket(int opcode, protocol::Reader& reader) {
     // they are taken whole here.
     if (extended(opcode, reader, ext::kItemMetadata)) return reader.skipToEnd();
     // 2. The item context readers take their replies before anyone else.
+    const double t = clock();
     protocol::ItemContextReplyHandlers handlers;
     {
         std::lock_guard lock(state.mutex);
         handlers.worldStarted = character_ && character_->inWorld;
         handlers.hasSnapshot = character_ != nullptr;
     }
+    handlers.autoUpgrade = [this, t](int code, protocol::Reader& body) {
+        std::lock_guard lock(state.mutex);
+        return character_ != nullptr && state.autoUpgrade.accept(code, body, *character_, t);
+    };
     if (protocol::readItemContextReply(opcode, reader, handlers)) return;
-    const double t = clock();
     // 4. The live tables.
     if (extended(opcode, reader, ext::kLiveSets)) return liveSets.apply(reader);
     if (extended(opcode, reader, ext::kLiveShops)) return liveShops.apply(reader);
@@ -264,6 +279,7 @@ void WorldSession::applyZonePacket(protocol::Reader& reader) {
             ++state.autoUpgrade.revision;
             zoneTransfer.applyZoneChange(reader, *character_, millis());
             gmRoster.dropForZone();
+            state.itemOrigin.reset();
             npcs.clear();
             players.clear();
             character_->rankDisplays.reset();
@@ -696,6 +712,15 @@ void WorldSession::applySkillEffect(protocol::Reader& reader, std::int32_t ownId
         for (int i = 0; i < 10; ++i) event.push_back(static_cast<std::int32_t>(reader.u32()));
     }
     lock.unlock();
+    // The own cast of a tracked skill answers the pending target skill.
+    const std::int32_t* w = event.data() + 2;
+    if (sub == kOwnCastEffect && event.size() == 12 && w[1] == ownId && isTrackedSkill(w[0]) &&
+        w[6] != kCastCancelled && w[6] != kCastRefused) {
+        std::lock_guard pending(pendingMutex_);
+        if (pendingSkill_.skill == static_cast<std::uint32_t>(w[0]) && (w[2] < 0 || w[2] == pendingSkill_.target)) {
+            pendingSkill_ = PendingSkill{};
+        }
+    }
     pushCombatEvent(std::move(event));
 }
 

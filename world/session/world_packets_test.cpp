@@ -313,6 +313,70 @@ TEST_F(WorldPacketsTest, MovementRequestsAreCheckedAgainstThePublishedSnapshot) 
     EXPECT_NO_THROW(session.sendMovement(moved, 6));
 }
 
+TEST_F(WorldPacketsTest, ThePendingTargetSkillAndItsWarpMark) {
+    const auto pending = [&] {
+        session.setPendingSkill({101650, 99, 21, 1, now + 5.0});
+    };
+    // A warp inside the deadline, same zone and warp counter, marks the warp.
+    pending();
+    offer(le16(0x1E, {1000, 2000, 0}));
+    EXPECT_EQ(live().confirmedWarpRevision, 1);
+    EXPECT_EQ(session.pendingSkill().skill, 0u);
+    // Too late: no mark, and the skill is cleared all the same.
+    session.setPendingSkill({101650, 99, 21, 2, now - 1.0});
+    offer(le16(0x1E, {1000, 2000, 0}));
+    EXPECT_EQ(live().confirmedWarpRevision, -1);
+    EXPECT_EQ(session.pendingSkill().skill, 0u);
+
+    // The own cast effect of the tracked skill answers it.
+    const auto ownCast = [](std::int32_t skill, std::int32_t caster, std::int32_t target, std::int32_t result) {
+        Writer w;
+        w.u8(0x31).u8(4).u32(static_cast<std::uint32_t>(skill)).u32(static_cast<std::uint32_t>(caster));
+        w.u32(static_cast<std::uint32_t>(target)).u32(0).u32(0).u32(0).u32(static_cast<std::uint32_t>(result));
+        w.u32(0).u32(0).u32(0);
+        return w.take();
+    };
+    pending();
+    offer(ownCast(101650, 5000, 99, 0));   // another caster
+    EXPECT_EQ(session.pendingSkill().skill, 101650u);
+    offer(ownCast(101650, kOwnId, 99, -101));   // refused
+    EXPECT_EQ(session.pendingSkill().skill, 101650u);
+    offer(ownCast(101650, kOwnId, -1, 0));
+    EXPECT_EQ(session.pendingSkill().skill, 0u);
+
+    // Every 0x27 clears it first, even one whose zone change is then refused:
+    // nothing is rolled back.
+    pending();
+    EXPECT_THROW(offer({0x27, 0x03, 1}), ProtocolError);
+    EXPECT_EQ(session.pendingSkill().skill, 0u);
+    session.clearPendingSkill();
+    const WorldSession::PendingSkill reset = session.pendingSkill();
+    EXPECT_EQ(reset.target, -1);
+    EXPECT_EQ(reset.zone, -1);
+    EXPECT_EQ(reset.warpCounter, -1);
+}
+
+TEST_F(WorldPacketsTest, TheGmRosterIsPublishedOnlyForAGameMasterAccount) {
+    // The roster record is opaque here; an aliasing pointer stands for it.
+    const auto owner = std::make_shared<int>(0);
+    const std::shared_ptr<const GmMapRoster> roster(owner, reinterpret_cast<const GmMapRoster*>(owner.get()));
+    struct Case {
+        std::uint32_t authority;
+        std::uint8_t flags;
+        bool published;
+    };
+    for (const Case& c : {Case{0, 0x10, true}, Case{0, 0x00, false}, Case{1, 0x10, false}}) {
+        {
+            std::lock_guard lock(session.state.mutex);
+            Snapshot& me = session.characterSnapshot();
+            me.authority = c.authority;
+            me.stateFlags = c.flags;
+            me.gmRoster = roster;
+        }
+        EXPECT_EQ(live().gmRoster != nullptr, c.published) << c.authority << " " << int{c.flags};
+    }
+}
+
 TEST(TownReturnRefusal, Texts) {
     struct Case {
         std::int32_t hp;

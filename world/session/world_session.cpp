@@ -289,6 +289,16 @@ void WorldSession::clearPendingSkill() {
     pendingSkill_ = PendingSkill{};
 }
 
+void WorldSession::setPendingSkill(const PendingSkill& skill) {
+    std::lock_guard lock(pendingMutex_);
+    pendingSkill_ = skill;
+}
+
+WorldSession::PendingSkill WorldSession::pendingSkill() const {
+    std::lock_guard lock(pendingMutex_);
+    return pendingSkill_;
+}
+
 std::int32_t WorldSession::loadPhase() const {
     std::lock_guard lock(zoneMutex);
     return zoneTransfer.loadPhase;

@@ -98,6 +98,9 @@ public:
     void setMaxMoveSpeed(float speed) { maxMoveSpeed_.store(speed); }
     void townReturn();
     void clearPendingSkill();
+    // The target skill the request path marks as waiting for its replies.
+    void setPendingSkill(const PendingSkill& skill);
+    PendingSkill pendingSkill() const;
     // The client has loaded the zone of zone change `counter`: 0x27 0x01.
     void zoneLoaded(std::int32_t counter);
     std::function<void(const std::vector<std::uint8_t>&)> combatSender();
