@@ -36,6 +36,13 @@ struct KeyTrack {
     float keysPerSecond = 30.0f;
     std::vector<Key4> keys;
     std::shared_ptr<const std::vector<Key4>> sharedKeys;
+
+    // The value at frame position `time`: keys are sampled at max(time, 0)
+    // x keysPerSecond / 30, between two keys linearly (kind 0, w = 0) or
+    // along the shorter arc (kind 1, normalised). No keys, or a time past
+    // the last key, give `defaultValue`; a time that is not finite samples
+    // the start.
+    void sample(float out[4], float time, const Key4& defaultValue) const;
 };
 
 // A rest transform with its three key tracks. The file stores translation,

@@ -1,6 +1,8 @@
 #include "render/records/matrix.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace qv::render {
 
@@ -37,3 +39,35 @@ std::array<Plane, 6> frustumPlanes(const float* m) {
 }
 
 }  // namespace qv::render
+
+namespace m3 {
+
+float* invertMatrix(float* out, const float* matrix) {
+    double a[4][8] = {};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) a[r][c] = matrix[4 * r + c];
+        a[r][4 + r] = 1.0;
+    }
+    for (int column = 0; column < 4; ++column) {
+        int pivot = column;
+        for (int r = column + 1; r < 4; ++r) {
+            if (std::fabs(a[r][column]) > std::fabs(a[pivot][column])) pivot = r;
+        }
+        // "Not above" rather than "below", so that a NaN pivot is singular.
+        if (!(std::fabs(a[pivot][column]) > 1e-10)) throw std::runtime_error("singular joint matrix");
+        if (pivot != column) std::swap(a[pivot], a[column]);
+        const double scale = 1.0 / a[column][column];
+        for (double& value : a[column]) value *= scale;
+        for (int r = 0; r < 4; ++r) {
+            if (r == column) continue;
+            const double factor = a[r][column];
+            for (int c = 0; c < 8; ++c) a[r][c] -= factor * a[column][c];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) out[4 * r + c] = static_cast<float>(a[r][4 + c]);
+    }
+    return out;
+}
+
+}  // namespace m3

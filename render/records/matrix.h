@@ -17,3 +17,13 @@ void zeroMatrix4(float* matrix);
 std::array<Plane, 6> frustumPlanes(const float* matrix);
 
 }  // namespace qv::render
+
+namespace m3 {
+
+// out = the inverse of `matrix` (16 floats; the layout does not matter),
+// by Gauss-Jordan elimination with partial pivoting in double precision.
+// Throws std::runtime_error "singular joint matrix" when no pivot is above
+// 1e-10 in magnitude (a NaN pivot included). out may alias matrix.
+float* invertMatrix(float* out, const float* matrix);
+
+}  // namespace m3

@@ -47,4 +47,15 @@ std::vector<PlaceholderPlug> placeholderPlugs() {
     return plugs;
 }
 
+std::string writeCamera(const CameraSpec& camera) {
+    ByteWriter out;
+    out.string(camera.name).floats(camera.eye).floats(camera.orientation).floats(camera.up);
+    out.keyTrack(camera.eyeKeys).keyTrack(camera.targetKeys).keyTrack(camera.upKeys);
+    out.floats(camera.target).floats(camera.secondBasis);
+    out.floats({camera.fieldOfView, camera.aspect, camera.nearPlane, camera.farPlane});
+    out.i32(camera.viewportX).i32(camera.viewportY).u32(camera.viewportWidth).u32(camera.viewportHeight);
+    out.floats({camera.minDepth, camera.maxDepth}).floats(camera.matrices).floats(camera.extraValues);
+    return out.u32(camera.fog).u32(camera.fogValue).append(camera.tail).take();
+}
+
 }  // namespace qv::testing

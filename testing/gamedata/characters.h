@@ -1,8 +1,10 @@
 #pragma once
 
-// Writers of the character family: plug files so far (skeletons, clips,
-// parts and skins join them with their readers).
+// Writers of the character family: plug files and the camera files of the
+// selection scene so far (skeletons, clips, parts and skins join them with
+// their readers).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,5 +48,37 @@ struct PlaceholderPlug {
 // Their bytes do not depend on the world's seed: the format settings carry
 // their digests.
 std::vector<PlaceholderPlug> placeholderPlugs();
+
+// A camera file (".m3camera") as stored, in file order. The defaults make a
+// valid camera looking from (0, 2, -10) at the origin.
+struct CameraSpec {
+    std::string name;
+    Vec3 eye{0, 2, -10};
+    Vec4 orientation{0, 0, 0, 1};
+    Vec3 up{0, 1, 0};
+    KeyTrackSpec eyeKeys;
+    KeyTrackSpec targetKeys;
+    KeyTrackSpec upKeys;
+    Vec3 target{0, 0, 0};
+    std::array<float, 9> secondBasis{0, 2, -10, 0, 0, 0, 0, 1, 0};
+    float fieldOfView = 0.9f;
+    float aspect = 1.5f;
+    float nearPlane = 0.1f;
+    float farPlane = 500.0f;
+    std::int32_t viewportX = 0;
+    std::int32_t viewportY = 0;
+    std::uint32_t viewportWidth = 1280;
+    std::uint32_t viewportHeight = 720;
+    float minDepth = 0.0f;
+    float maxDepth = 1.0f;
+    std::array<float, 48> matrices{};
+    std::array<float, 24> extraValues{};
+    std::uint32_t fog = 0;
+    std::uint32_t fogValue = 0;
+    std::string tail;
+};
+
+std::string writeCamera(const CameraSpec& camera);
+
 
 }  // namespace qv::testing
