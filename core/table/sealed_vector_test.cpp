@@ -97,6 +97,31 @@ TEST(SealedVector, SealingTwiceKeepsTheFirstPages) {
     EXPECT_EQ((*first)[1], std::string(100, 'z'));
 }
 
+// Size, emptiness and index access read the staged rows before sealing and
+// the pages after, and a copy made either side reads the same rows.
+TEST(SealedVector, AccessReadsStagingThenPages) {
+    SealedVector<std::string> clips;
+    EXPECT_TRUE(clips.empty());
+    clips.add("idle");
+    clips.add("walk");
+    const SealedVector<std::string> staged = clips;
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_FALSE(clips.empty());
+    EXPECT_EQ(&clips[1], &clips.staging()[1]);
+    clips.seal();
+    const SealedVector<std::string> sealedCopy = clips;
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(&clips[1], &(*clips.pages())[1]);
+    EXPECT_EQ(&sealedCopy[1], &clips[1]);
+    EXPECT_EQ(staged[1], "walk");
+    EXPECT_FALSE(staged.sealed());
+
+    SealedVector<std::string> none;
+    none.seal();
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.size(), 0u);
+}
+
 TEST(SealedVector, PagesOutliveTheTableAndReleaseEachRowOnceLastFirst) {
     std::shared_ptr<const SealedVector<Tracked>::Pages> pages;
     {
