@@ -7,7 +7,9 @@
 #include "testing/fixtures/pack_writer.h"
 #include "testing/gamedata/characters.h"
 #include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/objects.h"
 #include "testing/gamedata/text_catalogs.h"
+#include "testing/gamedata/textures.h"
 #include "render/formats/asset_keys.h"
 
 namespace qv::testing {
@@ -35,6 +37,16 @@ DataFiles worldFiles(const MiniWorld& world) {
     keys.tileLayerKey = world.tileLayerKey;
     put(files, m3::kAssetKeysPath, writeAssetKeysFile(keys));
     for (PlaceholderPlug& plug : placeholderPlugs()) put(files, plug.path, std::move(plug.bytes));
+    for (const TextureFile& texture : world.textures) {
+        std::string bytes = textureFileBytes(world, texture);
+        if (texture.companion) {
+            const std::string payload = writeDds(texture.image, ntf::kDxt1, true);
+            put(files, ddsCompanionPath(texture.path), writeDdsCompanion(bytes, payload));
+        }
+        put(files, texture.path, std::move(bytes));
+    }
+    for (const MeshFile& mesh : world.meshes) put(files, mesh.path, writePmesh(mesh.mesh.spec));
+    for (const CameraFile& camera : world.cameras) put(files, camera.path, writeCamera(camera.camera));
     put(files, "character.txt", world.previewCharacter);
     put(files, "camera.cfg", writeCameraConfig(world.camera));
     return files;

@@ -12,7 +12,10 @@
 
 #include "testing/fixtures/catalog_files.h"
 #include "testing/gamedata/asset_keys_file.h"
+#include "testing/gamedata/characters.h"
+#include "testing/gamedata/objects.h"
 #include "testing/gamedata/text_catalogs.h"
+#include "testing/gamedata/textures.h"
 
 namespace qv::testing {
 
@@ -34,6 +37,30 @@ struct WorldStart {
     float z = 150.0f;
 };
 
+// A texture file and the image it holds.
+struct TextureFile {
+    enum class Encoding { Ntf, Webp, Rgba };
+
+    std::string path;
+    Encoding encoding = Encoding::Ntf;
+    std::uint8_t version = 3;  // NTF only
+    std::uint32_t format = 0;  // NTF only
+    RgbaImage image;
+    // A DDS companion of the image under "live/pc-static-textures/v1/",
+    // made for exactly this file's bytes.
+    bool companion = false;
+};
+
+struct MeshFile {
+    std::string path;
+    ProgressiveMesh mesh;
+};
+
+struct CameraFile {
+    std::string path;
+    CameraSpec camera;
+};
+
 struct MiniWorld {
     std::uint32_t seed = 0;
     // The RC4 keys of the asset set (version 7 textures, tile layer codec),
@@ -46,6 +73,9 @@ struct MiniWorld {
     // The character file the preview scene loads, named by "character.txt".
     std::string previewCharacter;
     CameraConfig camera;
+    std::vector<TextureFile> textures;
+    std::vector<MeshFile> meshes;
+    std::vector<CameraFile> cameras;
     // The tables the world entry reads (items, skills, quests, combat), as
     // the table fixtures write them.
     DataFiles tables;
@@ -55,7 +85,15 @@ inline constexpr std::uint32_t kMiniWorldSeed = 20040601;
 
 MiniWorld miniWorld(std::uint32_t seed = kMiniWorldSeed);
 
-// The map of that name; throws std::out_of_range when the world has none.
+// The map, texture, mesh or camera of that name or path; throws
+// std::out_of_range when the world has none.
 const MapDescription& mapNamed(const MiniWorld& world, std::string_view name);
+const TextureFile& textureAt(const MiniWorld& world, std::string_view path);
+const MeshFile& meshAt(const MiniWorld& world, std::string_view path);
+const CameraFile& cameraAt(const MiniWorld& world, std::string_view path);
+
+// The bytes of a texture file as the world writes it (the keys encipher its
+// version 7 payload).
+std::string textureFileBytes(const MiniWorld& world, const TextureFile& texture);
 
 }  // namespace qv::testing
