@@ -1,0 +1,351 @@
+#include "render/formats/textures.h"
+
+#include <webp/decode.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "core/crypto/fnv1a.h"
+#include "core/crypto/rc4.h"
+#include "render/formats/format_settings.h"
+
+namespace m3 {
+namespace {
+
+// NTF record: string, "NTF" + version, width, height, format, 4 bytes, then
+// the top level.
+constexpr std::int32_t kMaxSide = 4096;
+constexpr std::uint32_t kA8R8G8B8 = 21;
+constexpr std::uint32_t kX8R8G8B8 = 22;
+constexpr std::uint32_t kR5G6B5 = 23;
+constexpr std::uint32_t kX1R5G5B5 = 24;
+constexpr std::uint32_t kA1R5G5B5 = 25;
+constexpr std::uint32_t kA4R4G4B4 = 26;
+// FourCC values, the four characters read as a little-endian word.
+constexpr std::uint32_t kDxt1 = 0x31545844;
+constexpr std::uint32_t kDxt2 = 0x32545844;
+constexpr std::uint32_t kDxt3 = 0x33545844;
+constexpr std::uint32_t kDxt4 = 0x34545844;
+constexpr std::uint32_t kDxt5 = 0x35545844;
+
+// WebP: "RIFF", a size, "WEBP"; the stream is that size plus 8 bytes.
+constexpr std::uint64_t kWebpHeadBytes = 12;
+constexpr std::uint64_t kMaxWebpBytes = 67108864;
+
+constexpr const char* kCompanionFolder = "live/pc-static-textures/v1/";
+constexpr std::uint64_t kMinCompanionBytes = 5;
+constexpr std::uint64_t kMaxCompanionBytes = 25165824;
+constexpr std::int32_t kMaxFxSide = 512;
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+enum class Block { Bc1, Bc2, Bc3 };
+
+std::uint8_t e5(std::uint32_t x) { return std::uint8_t(x * 255 / 31); }
+std::uint8_t e6(std::uint32_t x) { return std::uint8_t(x * 255 / 63); }
+
+int rawPixelBytes(std::uint32_t format) {
+    if (format == kA8R8G8B8 || format == kX8R8G8B8) return 4;
+    if (format >= kR5G6B5 && format <= kA4R4G4B4) return 2;
+    return 0;
+}
+
+Pixel rawPixel(std::uint32_t format, std::uint32_t v) {
+    switch (format) {
+        case kA8R8G8B8: return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 24)};
+        case kX8R8G8B8: return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 255};
+        case kR5G6B5: return {e5(v >> 11 & 31), e6(v >> 5 & 63), e5(v & 31), 255};
+        case kX1R5G5B5: return {e5(v >> 10 & 31), e5(v >> 5 & 31), e5(v & 31), 255};
+        case kA1R5G5B5: return {e5(v >> 10 & 31), e5(v >> 5 & 31), e5(v & 31), std::uint8_t(v & 0x8000 ? 255 : 0)};
+        default:  // A4R4G4B4
+            return {std::uint8_t((v >> 8 & 15) * 17), std::uint8_t((v >> 4 & 15) * 17), std::uint8_t((v & 15) * 17),
+                    std::uint8_t((v >> 12 & 15) * 17)};
+    }
+}
+
+bool blockFormat(std::uint32_t format, Block& kind) {
+    if (format == kDxt1) kind = Block::Bc1;
+    else if (format == kDxt2 || format == kDxt3) kind = Block::Bc2;
+    else if (format == kDxt4 || format == kDxt5) kind = Block::Bc3;
+    else return false;
+    return true;
+}
+
+void decipher(std::vector<std::uint8_t>& span, const AssetKey& key) {
+    qv::core::rc4Transform(span.data(), span.size(), key);
+}
+
+// Fails where reading `count` items of `size` bytes one by one would fail.
+[[noreturn]] void failAtFirstMissing(ByteReader& reader, std::uint64_t size) {
+    for (;;) reader.skip(size);
+}
+
+void decodeRaw(TextureImage& image, ByteReader& reader, std::uint32_t format, const AssetKey* key) {
+    const std::uint64_t pixelBytes = std::uint64_t(rawPixelBytes(format));
+    const std::uint64_t rowBytes = std::uint64_t(image.width) * pixelBytes;
+    // Checked before the pixels are sized: a 20-byte header may claim 64 MiB.
+    if (!reader.has(rowBytes * std::uint64_t(image.height))) {
+        if (key != nullptr) throw std::runtime_error("truncated NTF7 row");
+        failAtFirstMissing(reader, rowBytes);
+    }
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 4);
+    std::vector<std::uint8_t> plain;
+    std::uint8_t* out = image.pixels.data();
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = reader.bytes(rowBytes).data();
+        if (key != nullptr) {
+            // The key schedule restarts for every row.
+            plain.assign(row, row + rowBytes);
+            decipher(plain, *key);
+            row = plain.data();
+        }
+        for (std::int32_t x = 0; x < image.width; ++x, row += pixelBytes, out += 4) {
+            const std::uint32_t v = pixelBytes == 4 ? qv::core::loadLittleEndian<std::uint32_t>(row)
+                                                    : qv::core::loadLittleEndian<std::uint16_t>(row);
+            const Pixel pixel = rawPixel(format, v);
+            std::memcpy(out, pixel.data(), 4);
+        }
+    }
+}
+
+// One 4 x 4 block of BC1, BC2 or BC3 into its 16 pixels.
+void decodeBlock(const std::uint8_t* block, Block kind, Pixel (&pixels)[16]) {
+    std::uint8_t alpha[16];
+    std::fill(std::begin(alpha), std::end(alpha), std::uint8_t(255));
+    if (kind == Block::Bc2) {
+        const std::uint64_t field = qv::core::loadLittleEndian<std::uint64_t>(block);
+        for (int i = 0; i < 16; ++i) alpha[i] = std::uint8_t((field >> (4 * i) & 15) * 17);
+        block += 8;
+    } else if (kind == Block::Bc3) {
+        const int a0 = block[0], a1 = block[1];
+        int palette[8] = {a0, a1};
+        if (a0 > a1) {
+            for (int k = 1; k <= 6; ++k) palette[k + 1] = ((7 - k) * a0 + k * a1) / 7;
+        } else {
+            for (int k = 1; k <= 4; ++k) palette[k + 1] = ((5 - k) * a0 + k * a1) / 5;
+            palette[6] = 0;
+            palette[7] = 255;
+        }
+        std::uint64_t field = 0;
+        for (int i = 0; i < 6; ++i) field |= std::uint64_t(block[2 + i]) << (8 * i);
+        for (int i = 0; i < 16; ++i) alpha[i] = std::uint8_t(palette[field >> (3 * i) & 7]);
+        block += 8;
+    }
+    const std::uint32_t c0 = qv::core::loadLittleEndian<std::uint16_t>(block);
+    const std::uint32_t c1 = qv::core::loadLittleEndian<std::uint16_t>(block + 2);
+    const std::uint32_t indices = qv::core::loadLittleEndian<std::uint32_t>(block + 4);
+    Pixel colours[4] = {{e5(c0 >> 11), e6(c0 >> 5 & 63), e5(c0 & 31), 255},
+                        {e5(c1 >> 11), e6(c1 >> 5 & 63), e5(c1 & 31), 255}};
+    for (int c = 0; c < 3; ++c) {
+        const int first = colours[0][std::size_t(c)], second = colours[1][std::size_t(c)];
+        if (c0 > c1 || kind != Block::Bc1) {
+            colours[2][std::size_t(c)] = std::uint8_t((2 * first + second) / 3);
+            colours[3][std::size_t(c)] = std::uint8_t((first + 2 * second) / 3);
+        } else {
+            colours[2][std::size_t(c)] = std::uint8_t((first + second) / 2);
+            colours[3][std::size_t(c)] = 0;
+        }
+    }
+    colours[2][3] = 255;
+    colours[3][3] = c0 > c1 || kind != Block::Bc1 ? 255 : 0;
+    for (int i = 0; i < 16; ++i) {
+        pixels[i] = colours[indices >> (2 * i) & 3];
+        if (kind != Block::Bc1) pixels[i][3] = alpha[i];
+    }
+}
+
+void decodeBlocks(TextureImage& image, ByteReader& reader, Block kind, const AssetKey* key) {
+    const std::uint64_t blockBytes = kind == Block::Bc1 ? 8 : 16;
+    const std::uint64_t blocksWide = (std::uint64_t(image.width) + 3) / 4;
+    const std::uint64_t blocksHigh = (std::uint64_t(image.height) + 3) / 4;
+    const std::uint64_t payloadBytes = blocksWide * blocksHigh * blockBytes;
+    if (!reader.has(payloadBytes)) {
+        if (key != nullptr) throw std::runtime_error("Truncated NTF7 payload");
+        failAtFirstMissing(reader, blockBytes);
+    }
+    const std::uint8_t* payload = reader.bytes(payloadBytes).data();
+    std::vector<std::uint8_t> plain;
+    if (key != nullptr) {
+        // One key schedule for the whole payload.
+        plain.assign(payload, payload + payloadBytes);
+        decipher(plain, *key);
+        payload = plain.data();
+    }
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 4);
+    Pixel pixels[16];
+    for (std::uint64_t by = 0; by < blocksHigh; ++by) {
+        for (std::uint64_t bx = 0; bx < blocksWide; ++bx, payload += blockBytes) {
+            decodeBlock(payload, kind, pixels);
+            for (int i = 0; i < 16; ++i) {
+                const std::uint64_t x = bx * 4 + std::uint64_t(i & 3), y = by * 4 + std::uint64_t(i >> 2);
+                if (x >= std::uint64_t(image.width) || y >= std::uint64_t(image.height)) continue;
+                std::memcpy(&image.pixels[(y * std::uint64_t(image.width) + x) * 4], pixels[i].data(), 4);
+            }
+        }
+    }
+}
+
+void decodeNtf(TextureImage& image, ByteReader& reader) {
+    skipShortString(reader);
+    const std::span<const std::uint8_t> tag = reader.bytes(4);
+    const std::uint8_t version = tag[3];
+    if (std::memcmp(tag.data(), "NTF", 3) != 0 || (version != 3 && version != 4 && version != 7)) {
+        throw std::runtime_error("Unsupported NTF version: " + reader.name());
+    }
+    // Version 7 payloads are enciphered with the asset set's key; without
+    // the key this version cannot be read at all.
+    const std::shared_ptr<const FormatSettings> settings = formatSettings();
+    const AssetKey* key = nullptr;
+    if (version == 7) {
+        if (!settings->textureKey) throw std::runtime_error("Unsupported NTF version: " + reader.name());
+        key = &*settings->textureKey;
+    }
+    image.width = qv::core::readCount(reader, kMaxSide);
+    image.height = qv::core::readCount(reader, kMaxSide);
+    const std::uint32_t format = readU32(reader);
+    reader.skip(4);
+    if (image.width == 0 || image.height == 0) throw std::runtime_error("empty texture");
+    Block kind{};
+    if (rawPixelBytes(format) != 0) decodeRaw(image, reader, format, key);
+    else if (blockFormat(format, kind)) decodeBlocks(image, reader, kind, key);
+    else throw std::runtime_error("Unsupported texture format: " + reader.name());
+}
+
+bool atWebp(ByteReader& reader) {
+    if (!reader.has(kWebpHeadBytes)) return false;
+    const std::uint64_t start = reader.position();
+    const std::span<const std::uint8_t> head = reader.bytes(kWebpHeadBytes);
+    reader.seek(start);
+    return std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WEBP", 4) == 0;
+}
+
+void decodeWebp(TextureImage& image, ByteReader& reader) {
+    const std::uint64_t start = reader.position();
+    const std::uint64_t total = std::uint64_t(qv::core::loadLittleEndian<std::uint32_t>(reader.bytes(8).data() + 4)) + 8;
+    reader.seek(start);
+    if (total < kWebpHeadBytes || total > reader.remaining() || total > kMaxWebpBytes) {
+        throw std::runtime_error("Invalid WebP bounds: " + reader.name());
+    }
+    // The codec reads the stream where it lies; only the pixels are written.
+    const std::span<const std::uint8_t> stream = reader.bytes(total);
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(stream.data(), stream.size(), &features) != VP8_STATUS_OK) {
+        throw std::runtime_error("Unsupported WebP payload: " + reader.name());
+    }
+    if (features.width < 1 || features.width > kMaxSide || features.height < 1 || features.height > kMaxSide) {
+        throw std::runtime_error("WebP dimensions: " + reader.name());
+    }
+    image.width = features.width;
+    image.height = features.height;
+    image.pixels.resize(std::size_t(features.width) * std::size_t(features.height) * 4);
+    if (WebPDecodeRGBAInto(stream.data(), stream.size(), image.pixels.data(), image.pixels.size(),
+                           features.width * 4) == nullptr) {
+        throw std::runtime_error("WebP decode failed: " + reader.name());
+    }
+}
+
+// Main chain: f = 1 (DXT1), 2 (DXT3, DXT5) or 4 (16-bit), w x h x f / 2
+// bytes a level; block formats then carry a 16-bit companion chain.
+std::uint64_t streamPixelBytes(std::int32_t width, std::int32_t height, std::uint32_t format, bool mipmaps) {
+    const bool blocks = format == kDxt1 || format == kDxt3 || format == kDxt5;
+    const std::uint64_t factor = format == kDxt1 ? 1 : blocks ? 2 : 4;
+    std::uint64_t size = 0;
+    std::uint32_t w = std::uint32_t(width);
+    std::int64_t h = height;
+    if (w >= 4) {
+        while (h >= 4) {
+            size += std::uint64_t(w) * std::uint64_t(h) * factor / 2;
+            if (!mipmaps) break;
+            w >>= 1;
+            h /= 2;
+            if (w < 4) break;
+        }
+    }
+    if (blocks && !mipmaps) size += std::uint64_t(width) * std::uint64_t(height) * 2;
+    if (blocks && mipmaps) {
+        for (std::int64_t cw = width / 2, ch = height / 2; cw >= 4 && ch >= 4; cw /= 2, ch /= 2)
+            size += std::uint64_t(cw) * std::uint64_t(ch) * 2;
+    }
+    return size;
+}
+
+bool streamFormat(std::uint32_t format) {
+    return format == kDxt1 || format == kDxt3 || format == kDxt5 || (format >= kR5G6B5 && format <= kA4R4G4B4);
+}
+
+void readRawImage(TextureImage& image, ByteReader& reader) {
+    image.width = std::int32_t(readU32(reader));
+    image.height = std::int32_t(readU32(reader));
+    if (image.width < 1 || image.width > kMaxFxSide || image.height < 1 || image.height > kMaxFxSide) {
+        throw std::runtime_error("FX texture bounds");
+    }
+    const std::span<const std::uint8_t> pixels = reader.bytes(std::uint64_t(image.width) * std::uint64_t(image.height) * 4);
+    image.pixels.assign(pixels.begin(), pixels.end());
+    reader.expectEnd();
+}
+
+// The companion's payload when it was made from exactly these bytes.
+qv::render::SharedBytes companionPayload(const AssetLoader& loader, const std::string& path,
+                                         const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> companion;
+    try {
+        companion = loader(kCompanionFolder + path + ".dds");
+    } catch (const std::exception&) {
+        return nullptr;  // no companion: the decoded pixels serve
+    }
+    if (companion.size() < kMinCompanionBytes || companion.size() > kMaxCompanionBytes ||
+        qv::core::loadLittleEndian<std::uint32_t>(companion.data()) != qv::core::fnv1a32(bytes.data(), bytes.size())) {
+        return nullptr;
+    }
+    companion.erase(companion.begin(), companion.begin() + 4);
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(companion));
+}
+
+}  // namespace
+
+void readTexture(TextureImage& image, ByteReader& reader) {
+    TextureImage decoded;
+    if (atWebp(reader)) decodeWebp(decoded, reader);
+    else decodeNtf(decoded, reader);
+    image = std::move(decoded);
+}
+
+TextureImage readStaticTexture(const AssetLoader& loader, const std::string& path) {
+    std::vector<std::uint8_t> bytes = loader(path);
+    qv::render::SharedBytes payload = companionPayload(loader, path, bytes);
+    ByteReader reader(std::move(bytes), path);
+    TextureImage image;
+    if (path.size() >= 5 && path.ends_with(".rgba")) readRawImage(image, reader);
+    else readTexture(image, reader);
+    image.source = std::move(payload);
+    return image;
+}
+
+void readStreamTexture(TextureImage& image, ByteReader& reader) {
+    if (atWebp(reader)) {
+        readTexture(image, reader);
+        return;
+    }
+    const std::uint64_t start = reader.position();
+    skipShortString(reader);
+    reader.skip(4);
+    const std::int32_t width = qv::core::readCount(reader, kMaxSide);
+    const std::int32_t height = qv::core::readCount(reader, kMaxSide);
+    const std::uint32_t format = readU32(reader);
+    const bool mipmaps = qv::core::readCount(reader, 1) == 1;
+    if (!streamFormat(format)) throw std::runtime_error("Unsupported stream texture format");
+    const std::uint64_t headerEnd = reader.position();
+    const std::uint64_t end = headerEnd + streamPixelBytes(width, height, format, mipmaps);
+    if (reader.size() < end) throw std::runtime_error("Truncated texture stream " + reader.name());
+    reader.seek(start);
+    readTexture(image, reader);
+    // A record narrower or lower than 4 pixels counts no main chain, yet its
+    // top level was read: it ends no earlier than that.
+    reader.seek(std::max(end, reader.position()));
+}
+
+}  // namespace m3
