@@ -90,3 +90,13 @@ function(qv_fuzz name)
   target_link_options(qv_${name}_fuzz PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY QV_FUZZERS qv_${name}_fuzz)
 endfunction()
+
+# The generated demo data root: testing/gamedata builds it once per build tree
+# (target qv_demo_root); tests that read a whole root depend on it.
+set(QV_DEMO_ROOT ${PROJECT_BINARY_DIR}/demo-root)
+function(qv_uses_demo_root target)
+  if(TARGET ${target})
+    add_dependencies(${target} qv_demo_root)
+    target_compile_definitions(${target} PRIVATE QV_DEMO_ROOT="${QV_DEMO_ROOT}")
+  endif()
+endfunction()

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "testing/support/seeds.h"
+
 namespace qv::core {
 namespace {
 
@@ -49,7 +51,12 @@ TEST(CheckAssetPath, RefusesWithTheRewrittenPath) {
         {"a\x1f", "invalid asset path: a\x1f"},
         {"a\x7f", "invalid asset path: a\x7f"},
     };
-    for (const Case& c : cases) EXPECT_EQ(checked(c.path), c.message) << ::testing::PrintToString(c.path);
+    int seed = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(checked(c.path), c.message) << ::testing::PrintToString(c.path);
+        qv::testing::writeSeed("asset_path", "refused-" + std::to_string(seed++), c.path);
+    }
+    qv::testing::writeSeed("asset_path", "accepted", "Models\\Tree.M3PMesh");
 }
 
 }  // namespace

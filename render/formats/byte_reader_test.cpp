@@ -141,7 +141,7 @@ TEST(ByteReaderPrimitives, KeyTrackLongerThanItsFile) {
     ByteReader tooManyReader = readerOf(tooMany);
     EXPECT_EQ(failureOf([&] { readKeyTrack(tooManyReader, read, 1); }),
               "chr/a.m3joint: invalid count at 0: 100001 (max 100000)");
-    qv::testing::writeSeed("asset_elements", "long-key-track", out.bytes());
+    qv::testing::writeSeed("asset_camera", "long-key-track", "\x01" + out.bytes());
 }
 
 // The file order is translation, rotation, scale; the record keeps
@@ -169,7 +169,7 @@ TEST(ByteReaderPrimitives, TransformRecords) {
     EXPECT_EQ(failureOf([&] { reader.expectEnd(); }), "chr/a.m3joint: unexpected trailing bytes");
     reader.skip(1);
     reader.expectEnd();
-    qv::testing::writeSeed("asset_elements", "transform", out.bytes());
+    qv::testing::writeSeed("asset_camera", "transform", "\x02" + out.bytes());
 }
 
 TEST(ByteReaderPrimitives, OpenAssetReaderNormalisesThePath) {

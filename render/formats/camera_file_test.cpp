@@ -56,7 +56,7 @@ TEST(M3CameraFile, ReadsEveryFieldInFileOrder) {
     EXPECT_EQ(camera.extraValues[23], -1.0f);
     EXPECT_TRUE(camera.fog);
     EXPECT_EQ(camera.fogValue, 0xabcdefu);
-    qv::testing::writeSeed("asset_camera", "valid", qv::testing::writeCamera(spec));
+    qv::testing::writeSeed("asset_camera", "valid", std::string(1, '\0') + qv::testing::writeCamera(spec));
 }
 
 struct CameraCase {
@@ -120,7 +120,7 @@ TEST_P(CameraCaseTest, ReadsOrFailsWithItsText) {
     if (outcome != "(read)") {
         EXPECT_EQ(camera.name, "before");
     }
-    qv::testing::writeSeed("asset_camera", GetParam().name, qv::testing::writeCamera(spec));
+    qv::testing::writeSeed("asset_camera", GetParam().name, std::string(1, '\0') + qv::testing::writeCamera(spec));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraCaseTest, ::testing::ValuesIn(kCameraCases),

@@ -70,7 +70,7 @@ TEST(Pmesh, GeneratedMeshesExpandToTheirTriangles) {
     ASSERT_FALSE(read.lowDetail.empty());
     EXPECT_LE(read.lowDetail.size(), limit);
     EXPECT_EQ(read.lowDetail.size() % 3, 0u);
-    qv::testing::writeSeed("asset_pmesh", "grid", qv::testing::writePmesh(grid.spec));
+    qv::testing::writeSeed("asset_pmesh", "grid", "\x01" + qv::testing::writePmesh(grid.spec));
 
     // The short form reads the same mesh.
     ByteReader reader(qv::testing::toVector(qv::testing::writePmesh(grid.spec)), "object/a.m3pmesh");
@@ -211,7 +211,7 @@ TEST_P(BrokenMeshTest, FailsWithItsTextAndCapturesNothing) {
     const Read read = readSpec(spec);
     EXPECT_EQ(read.failure, GetParam().message);
     EXPECT_TRUE(read.lowDetail.empty());
-    qv::testing::writeSeed("asset_pmesh", GetParam().name, qv::testing::writePmesh(spec));
+    qv::testing::writeSeed("asset_pmesh", GetParam().name, "\x01" + qv::testing::writePmesh(spec));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenMeshTest, ::testing::ValuesIn(kBrokenMeshes),

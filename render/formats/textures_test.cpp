@@ -76,8 +76,10 @@ TEST_F(TextureTest, NtfRoundTripsInEveryVersionAndFormat) {
                 EXPECT_EQ(decoded.height, height);
                 EXPECT_EQ(textOf(decoded.pixels), image.pixels);
                 EXPECT_FALSE(decoded.source);
-                if (width == 5) qv::testing::writeSeed("asset_textures", "ntf" + std::to_string(version) + "-" +
-                                                                             std::to_string(format), bytes);
+                if (width == 5) {
+                    const std::string name = "ntf" + std::to_string(version) + "-" + std::to_string(format);
+                    qv::testing::writeSeed("asset_textures", name, std::string(1, '\0') + bytes);
+                }
             }
         }
     }
@@ -230,7 +232,7 @@ TEST_P(BrokenTextureTest, FailsWithItsTextAndKeepsTheImage) {
     EXPECT_EQ(decode(bytes, image), GetParam().message);
     EXPECT_EQ(image.width, 1);
     EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{1, 2, 3, 4}));
-    qv::testing::writeSeed("asset_textures", GetParam().name, bytes);
+    qv::testing::writeSeed("asset_textures", GetParam().name, std::string(1, '\0') + bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenTextureTest, ::testing::ValuesIn(kBrokenTextures),
@@ -258,7 +260,7 @@ TEST_F(TextureTest, WebpStreamsDecodeAndStopAtTheirEnd) {
     EXPECT_EQ(decode(webp + "after", decoded), "decoded, 5 left");
     EXPECT_EQ(decoded.width, 33);
     EXPECT_EQ(textOf(decoded.pixels), image.pixels);
-    qv::testing::writeSeed("asset_textures", "webp", webp);
+    qv::testing::writeSeed("asset_textures", "webp", std::string(1, '\0') + webp);
 }
 
 // A loader over a map of files; a path it lacks throws like a missing asset.
@@ -295,7 +297,7 @@ TEST_F(TextureTest, RawImagesAreBoundedAndExact) {
     // Not named ".rgba": a texture file, whatever it holds.
     EXPECT_EQ(staticFailure({{"fx/a.rgb", file}}, "fx/a.rgb"), "Unsupported NTF version: fx/a.rgb");
     EXPECT_EQ(staticFailure({}, "fx/b.rgba"), "Asset unavailable: fx/b.rgba");
-    qv::testing::writeSeed("asset_textures", "rgba", file);
+    qv::testing::writeSeed("asset_textures", "rgba", "\x02" + file);
 }
 
 TEST_F(TextureTest, CompanionsServeOnlyTheirOwnSource) {
@@ -338,7 +340,9 @@ TEST_F(TextureTest, StreamRecordsEndAfterTheirChains) {
             readStreamTexture(image, reader);
             EXPECT_EQ(textOf(image.pixels), second.pixels);
             EXPECT_EQ(reader.remaining(), 0u);
-            if (format == ntf::kDxt1) qv::testing::writeSeed("asset_textures", mipmaps ? "stream-mips" : "stream", bytes);
+            if (format == ntf::kDxt1) {
+                qv::testing::writeSeed("asset_textures", mipmaps ? "stream-mips" : "stream", "\x01" + bytes);
+            }
         }
     }
 }
