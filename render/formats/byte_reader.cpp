@@ -1,5 +1,7 @@
 #include "render/formats/byte_reader.h"
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "render/formats/asset_path.h"
@@ -27,6 +29,36 @@ void readShortString(ByteReader& reader, std::string& out) {
 
 void skipShortString(ByteReader& reader) { reader.skip(std::uint64_t(qv::core::readCount(reader, kMaxShortString))); }
 
+void readFloats(ByteReader& reader, float* out, std::uint64_t count) {
+    requireFloats(reader, count);
+    const std::uint64_t start = reader.position();
+    const std::span<const std::uint8_t> bytes = reader.bytes(count * 4);
+    std::memcpy(out, bytes.data(), bytes.size());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if ((std::bit_cast<std::uint32_t>(out[i]) & 0x7f800000u) == 0x7f800000u) {
+            reader.seek(start + 4 * i);
+            readFloat(reader);
+        }
+    }
+}
+
+std::vector<std::int32_t> readCounts(ByteReader& reader, std::uint64_t count, std::int32_t max) {
+    if (count > reader.remaining() / 4) {
+        for (;;) qv::core::readCount(reader, max);
+    }
+    const std::uint64_t start = reader.position();
+    const std::span<const std::uint8_t> bytes = reader.bytes(count * 4);
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        counts[i] = qv::core::loadLittleEndian<std::int32_t>(bytes.data() + 4 * i);
+        if (counts[i] < 0 || counts[i] > max) {
+            reader.seek(start + 4 * i);
+            qv::core::readCount(reader, max);
+        }
+    }
+    return counts;
+}
+
 void requireFloats(ByteReader& reader, std::uint64_t count) {
     if (count <= reader.remaining() / 4) return;
     for (;;) readFloat(reader);
@@ -47,9 +79,7 @@ void readKeyTrack(ByteReader& reader, KeyTrack& track, std::uint32_t expectedKin
     const std::uint64_t width = kind == 0 ? 3 : 4;
     requireFloats(reader, std::uint64_t(count) * width);
     track.keys.resize(std::size_t(count));
-    for (Key4& key : track.keys) {
-        for (std::uint64_t i = 0; i < width; ++i) key[i] = readFloat(reader);
-    }
+    for (Key4& key : track.keys) readFloats(reader, key.data(), width);
 }
 
 void readTransform(ByteReader& reader, AnimatedTransform& transform) {

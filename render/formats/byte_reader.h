@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/bytes/bounded_reader.h"
 #include "core/text/read_count.h"
@@ -44,6 +45,14 @@ V3 readV3(ByteReader& reader);
 void readShortString(ByteReader& reader, std::string& out);
 // The same, bounded alike, for a string that is only skipped.
 void skipShortString(ByteReader& reader);
+
+// `count` checked floats into `out`: one bounds check for the run, and a
+// float that is not finite fails at its own offset, as readFloat would.
+void readFloats(ByteReader& reader, float* out, std::uint64_t count);
+
+// A run of `count` counts (0 <= value <= max), sized only once its bytes are
+// there; the first bad one fails with the count message of its own offset.
+std::vector<std::int32_t> readCounts(ByteReader& reader, std::uint64_t count, std::int32_t max);
 
 // Fails as reading `count` floats one at a time would fail (at the first
 // non-finite float, or at the first that runs past the end) unless they all

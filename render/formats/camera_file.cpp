@@ -11,10 +11,6 @@ namespace {
 constexpr float kMaxFieldOfView = 3.1415927f;
 constexpr std::uint32_t kMaxViewportSide = 65536;
 
-void readFloats(ByteReader& reader, float* values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) values[i] = readFloat(reader);
-}
-
 void checkLens(const M3Camera& camera) {
     qv::render::ensure(camera.fieldOfView > 0 && camera.fieldOfView < kMaxFieldOfView && camera.aspect > 0 &&
                            camera.nearPlane > 0 && camera.farPlane > camera.nearPlane,

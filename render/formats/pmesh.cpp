@@ -15,7 +15,6 @@ constexpr std::int32_t kMaxExtraEntries = 10000;
 constexpr std::uint64_t kFloatsPerVertex = 8;
 constexpr std::uint64_t kIndexBytes = 2;
 constexpr std::uint64_t kStepBytes = 24;
-constexpr std::uint64_t kChangeBytes = 4;
 constexpr std::uint64_t kExtraEntryBytes = 8;
 constexpr std::int32_t kMinCapture = 24;
 constexpr std::int32_t kMinCaptureSource = 96;
@@ -34,13 +33,7 @@ struct Counts {
     std::int32_t indices = 0;
 };
 
-MeshVertex readVertex(ByteReader& reader) {
-    MeshVertex vertex;
-    for (float& value : vertex.position) value = readFloat(reader);
-    for (float& value : vertex.normal) value = readFloat(reader);
-    for (float& value : vertex.uv) value = readFloat(reader);
-    return vertex;
-}
+static_assert(sizeof(MeshVertex) == kFloatsPerVertex * sizeof(float), "a vertex is read as 8 floats in a row");
 
 Step readStep(ByteReader& reader, const Counts& counts) {
     Step step;
@@ -96,20 +89,21 @@ std::vector<MeshVertex> readPmesh(ByteReader& reader, bool requireEnd, std::vect
 
     requireFloats(reader, std::uint64_t(counts.vertices) * kFloatsPerVertex);
     std::vector<MeshVertex> vertices(std::size_t(counts.vertices));
-    for (MeshVertex& vertex : vertices) vertex = readVertex(reader);
+    readFloats(reader, vertices.front().position, std::uint64_t(counts.vertices) * kFloatsPerVertex);
 
     requireItems(reader, std::uint64_t(counts.indices), kIndexBytes, [&] { reader.u16le(); });
     std::vector<std::uint16_t> working(std::size_t(counts.indices));
-    for (std::uint16_t& index : working) index = reader.u16le();
+    const std::span<const std::uint8_t> indexBytes = reader.bytes(std::uint64_t(counts.indices) * kIndexBytes);
+    for (std::size_t i = 0; i < working.size(); ++i) {
+        working[i] = qv::core::loadLittleEndian<std::uint16_t>(indexBytes.data() + kIndexBytes * i);
+    }
 
     requireItems(reader, std::uint64_t(counts.steps), kStepBytes, [&] { readStep(reader, counts); });
     std::vector<Step> steps(std::size_t(counts.steps));
     for (Step& step : steps) step = readStep(reader, counts);
 
     const std::int32_t lastIndex = counts.indices - 1;
-    requireItems(reader, std::uint64_t(counts.changes), kChangeBytes, [&] { qv::core::readCount(reader, lastIndex); });
-    std::vector<std::int32_t> changes(std::size_t(counts.changes));
-    for (std::int32_t& change : changes) change = qv::core::readCount(reader, lastIndex);
+    const std::vector<std::int32_t> changes = readCounts(reader, std::uint64_t(counts.changes), lastIndex);
 
     reader.skip(std::uint64_t(qv::core::readCount(reader, kMaxExtraEntries)) * kExtraEntryBytes);
     if (requireEnd) reader.expectEnd();

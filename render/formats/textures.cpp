@@ -41,12 +41,11 @@ constexpr std::uint64_t kMinCompanionBytes = 5;
 constexpr std::uint64_t kMaxCompanionBytes = 25165824;
 constexpr std::int32_t kMaxFxSide = 512;
 
-using Pixel = std::array<std::uint8_t, 4>;
 
 enum class Block { Bc1, Bc2, Bc3 };
 
-std::uint8_t e5(std::uint32_t x) { return std::uint8_t(x * 255 / 31); }
-std::uint8_t e6(std::uint32_t x) { return std::uint8_t(x * 255 / 63); }
+constexpr std::uint8_t e5(std::uint32_t x) { return std::uint8_t(x * 255 / 31); }
+constexpr std::uint8_t e6(std::uint32_t x) { return std::uint8_t(x * 255 / 63); }
 
 int rawPixelBytes(std::uint32_t format) {
     if (format == kA8R8G8B8 || format == kX8R8G8B8) return 4;
@@ -54,16 +53,60 @@ int rawPixelBytes(std::uint32_t format) {
     return 0;
 }
 
-Pixel rawPixel(std::uint32_t format, std::uint32_t v) {
+// e5 and e6 as a multiply and a shift (equal for every field
+// value), so that the row loops below vectorise.
+constexpr std::uint32_t expand5(std::uint32_t x) { return (x * 1053) >> 7; }
+constexpr std::uint32_t expand6(std::uint32_t x) { return (x * 4145) >> 10; }
+static_assert([] {
+    for (std::uint32_t x = 0; x < 32; ++x) {
+        if (expand5(x) != e5(x)) return false;
+    }
+    for (std::uint32_t x = 0; x < 64; ++x) {
+        if (expand6(x) != e6(x)) return false;
+    }
+    return true;
+}());
+
+// One row of a raw format into RGBA8; one loop per format, so that each
+// compiles to straight-line code.
+void convertRow(std::uint32_t format, const std::uint8_t* row, std::uint8_t* out, std::int32_t width) {
+    const auto each16 = [&](auto convert) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint32_t v = std::uint32_t(row[2 * x]) | std::uint32_t(row[2 * x + 1]) << 8;
+            const std::uint32_t pixel = convert(v);
+            std::memcpy(out + 4 * x, &pixel, 4);
+        }
+    };
     switch (format) {
-        case kA8R8G8B8: return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), std::uint8_t(v >> 24)};
-        case kX8R8G8B8: return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v), 255};
-        case kR5G6B5: return {e5(v >> 11 & 31), e6(v >> 5 & 63), e5(v & 31), 255};
-        case kX1R5G5B5: return {e5(v >> 10 & 31), e5(v >> 5 & 31), e5(v & 31), 255};
-        case kA1R5G5B5: return {e5(v >> 10 & 31), e5(v >> 5 & 31), e5(v & 31), std::uint8_t(v & 0x8000 ? 255 : 0)};
+        case kA8R8G8B8:
+        case kX8R8G8B8: {
+            // Stored B, G, R, A (or X) in memory order.
+            const std::uint32_t opaque = format == kA8R8G8B8 ? 0 : 0xff000000u;
+            for (std::int32_t x = 0; x < width; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, row + 4 * x, 4);
+                const std::uint32_t pixel = (v >> 16 & 0xffu) | (v & 0xff00ff00u) | (v & 0xffu) << 16 | opaque;
+                std::memcpy(out + 4 * x, &pixel, 4);
+            }
+            return;
+        }
+        case kR5G6B5:
+            return each16([](std::uint32_t v) {
+                return expand5(v >> 11) | expand6(v >> 5 & 63) << 8 | expand5(v & 31) << 16 | 0xff000000u;
+            });
+        case kX1R5G5B5:
+            return each16([](std::uint32_t v) {
+                return expand5(v >> 10 & 31) | expand5(v >> 5 & 31) << 8 | expand5(v & 31) << 16 | 0xff000000u;
+            });
+        case kA1R5G5B5:
+            return each16([](std::uint32_t v) {
+                return expand5(v >> 10 & 31) | expand5(v >> 5 & 31) << 8 | expand5(v & 31) << 16 |
+                       (v & 0x8000 ? 0xff000000u : 0u);
+            });
         default:  // A4R4G4B4
-            return {std::uint8_t((v >> 8 & 15) * 17), std::uint8_t((v >> 4 & 15) * 17), std::uint8_t((v & 15) * 17),
-                    std::uint8_t((v >> 12 & 15) * 17)};
+            return each16([](std::uint32_t v) {
+                return (v >> 8 & 15) * 17 | ((v >> 4 & 15) * 17) << 8 | ((v & 15) * 17) << 16 | ((v >> 12) * 17) << 24;
+            });
     }
 }
 
@@ -92,9 +135,11 @@ void decodeRaw(TextureImage& image, ByteReader& reader, std::uint32_t format, co
         if (key != nullptr) throw std::runtime_error("truncated NTF7 row");
         failAtFirstMissing(reader, rowBytes);
     }
-    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 4);
+    // Rows are converted into a small buffer and appended, so the pixels are
+    // written once instead of being cleared first.
+    image.pixels.reserve(std::size_t(image.width) * std::size_t(image.height) * 4);
     std::vector<std::uint8_t> plain;
-    std::uint8_t* out = image.pixels.data();
+    std::vector<std::uint8_t> converted(std::size_t(image.width) * 4);
     for (std::int32_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = reader.bytes(rowBytes).data();
         if (key != nullptr) {
@@ -103,58 +148,82 @@ void decodeRaw(TextureImage& image, ByteReader& reader, std::uint32_t format, co
             decipher(plain, *key);
             row = plain.data();
         }
-        for (std::int32_t x = 0; x < image.width; ++x, row += pixelBytes, out += 4) {
-            const std::uint32_t v = pixelBytes == 4 ? qv::core::loadLittleEndian<std::uint32_t>(row)
-                                                    : qv::core::loadLittleEndian<std::uint16_t>(row);
-            const Pixel pixel = rawPixel(format, v);
-            std::memcpy(out, pixel.data(), 4);
-        }
+        convertRow(format, row, converted.data(), image.width);
+        image.pixels.insert(image.pixels.end(), converted.begin(), converted.end());
     }
 }
 
-// One 4 x 4 block of BC1, BC2 or BC3 into its 16 pixels.
-void decodeBlock(const std::uint8_t* block, Block kind, Pixel (&pixels)[16]) {
-    std::uint8_t alpha[16];
-    std::fill(std::begin(alpha), std::end(alpha), std::uint8_t(255));
-    if (kind == Block::Bc2) {
-        const std::uint64_t field = qv::core::loadLittleEndian<std::uint64_t>(block);
-        for (int i = 0; i < 16; ++i) alpha[i] = std::uint8_t((field >> (4 * i) & 15) * 17);
-        block += 8;
-    } else if (kind == Block::Bc3) {
-        const int a0 = block[0], a1 = block[1];
-        int palette[8] = {a0, a1};
+// RGBA8 bytes packed as a little-endian word: R in the low byte.
+constexpr std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+// One 4 x 4 block of BC1, BC2 or BC3 into its 16 pixels, rows from the top.
+template <Block kind>
+void decodeBlock(const std::uint8_t* block, std::uint32_t (&pixels)[16]) {
+    const std::uint8_t* colour = kind == Block::Bc1 ? block : block + 8;
+    const std::uint32_t c0 = qv::core::loadLittleEndian<std::uint16_t>(colour);
+    const std::uint32_t c1 = qv::core::loadLittleEndian<std::uint16_t>(colour + 2);
+    const std::uint32_t indices = qv::core::loadLittleEndian<std::uint32_t>(colour + 4);
+    const std::uint32_t r0 = expand5(c0 >> 11), g0 = expand6(c0 >> 5 & 63), b0 = expand5(c0 & 31);
+    const std::uint32_t r1 = expand5(c1 >> 11), g1 = expand6(c1 >> 5 & 63), b1 = expand5(c1 & 31);
+    // BC2 and BC3 colours carry no alpha of their own: it comes from the
+    // alpha half of the block.
+    constexpr std::uint32_t opaque = kind == Block::Bc1 ? 255 : 0;
+    std::uint32_t palette[4] = {rgba(r0, g0, b0, opaque), rgba(r1, g1, b1, opaque)};
+    if (kind != Block::Bc1 || c0 > c1) {
+        palette[2] = rgba((2 * r0 + r1) / 3, (2 * g0 + g1) / 3, (2 * b0 + b1) / 3, opaque);
+        palette[3] = rgba((r0 + 2 * r1) / 3, (g0 + 2 * g1) / 3, (b0 + 2 * b1) / 3, opaque);
+    } else {
+        palette[2] = rgba((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2, opaque);
+        palette[3] = 0;  // DXT1's transparent black
+    }
+    if constexpr (kind == Block::Bc1) {
+        for (int i = 0; i < 16; ++i) pixels[i] = palette[indices >> (2 * i) & 3];
+    } else if constexpr (kind == Block::Bc2) {
+        const std::uint64_t alphas = qv::core::loadLittleEndian<std::uint64_t>(block);
+        for (int i = 0; i < 16; ++i) {
+            pixels[i] = palette[indices >> (2 * i) & 3] | std::uint32_t((alphas >> (4 * i) & 15) * 17) << 24;
+        }
+    } else {
+        const std::uint32_t a0 = block[0], a1 = block[1];
+        std::uint32_t alphas[8] = {a0 << 24, a1 << 24};
         if (a0 > a1) {
-            for (int k = 1; k <= 6; ++k) palette[k + 1] = ((7 - k) * a0 + k * a1) / 7;
+            for (std::uint32_t k = 1; k <= 6; ++k) alphas[k + 1] = ((7 - k) * a0 + k * a1) / 7 << 24;
         } else {
-            for (int k = 1; k <= 4; ++k) palette[k + 1] = ((5 - k) * a0 + k * a1) / 5;
-            palette[6] = 0;
-            palette[7] = 255;
+            for (std::uint32_t k = 1; k <= 4; ++k) alphas[k + 1] = ((5 - k) * a0 + k * a1) / 5 << 24;
+            alphas[6] = 0;
+            alphas[7] = 255u << 24;
         }
-        std::uint64_t field = 0;
-        for (int i = 0; i < 6; ++i) field |= std::uint64_t(block[2 + i]) << (8 * i);
-        for (int i = 0; i < 16; ++i) alpha[i] = std::uint8_t(palette[field >> (3 * i) & 7]);
-        block += 8;
+        const std::uint64_t selectors = qv::core::loadLittleEndian<std::uint64_t>(block) >> 16;
+        for (int i = 0; i < 16; ++i) pixels[i] = palette[indices >> (2 * i) & 3] | alphas[selectors >> (3 * i) & 7];
     }
-    const std::uint32_t c0 = qv::core::loadLittleEndian<std::uint16_t>(block);
-    const std::uint32_t c1 = qv::core::loadLittleEndian<std::uint16_t>(block + 2);
-    const std::uint32_t indices = qv::core::loadLittleEndian<std::uint32_t>(block + 4);
-    Pixel colours[4] = {{e5(c0 >> 11), e6(c0 >> 5 & 63), e5(c0 & 31), 255},
-                        {e5(c1 >> 11), e6(c1 >> 5 & 63), e5(c1 & 31), 255}};
-    for (int c = 0; c < 3; ++c) {
-        const int first = colours[0][std::size_t(c)], second = colours[1][std::size_t(c)];
-        if (c0 > c1 || kind != Block::Bc1) {
-            colours[2][std::size_t(c)] = std::uint8_t((2 * first + second) / 3);
-            colours[3][std::size_t(c)] = std::uint8_t((first + 2 * second) / 3);
-        } else {
-            colours[2][std::size_t(c)] = std::uint8_t((first + second) / 2);
-            colours[3][std::size_t(c)] = 0;
+}
+
+// Decodes a row of blocks at a time into a buffer of four pixel rows and
+// appends the rows that lie inside the image, so the pixels are written once.
+template <Block kind>
+void decodeBlockRows(TextureImage& image, const std::uint8_t* payload) {
+    constexpr std::uint64_t blockBytes = kind == Block::Bc1 ? 8 : 16;
+    const std::uint64_t blocksWide = (std::uint64_t(image.width) + 3) / 4;
+    const std::uint64_t blocksHigh = (std::uint64_t(image.height) + 3) / 4;
+    const std::size_t stride = std::size_t(blocksWide) * 16;
+    const std::size_t rowBytes = std::size_t(image.width) * 4;
+    std::vector<std::uint8_t> band(stride * 4);
+    std::uint32_t pixels[16];
+    image.pixels.reserve(rowBytes * std::size_t(image.height));
+    for (std::uint64_t by = 0; by < blocksHigh; ++by) {
+        std::uint8_t* column = band.data();
+        for (std::uint64_t bx = 0; bx < blocksWide; ++bx, payload += blockBytes, column += 16) {
+            decodeBlock<kind>(payload, pixels);
+            for (int r = 0; r < 4; ++r) std::memcpy(column + std::size_t(r) * stride, &pixels[4 * r], 16);
         }
-    }
-    colours[2][3] = 255;
-    colours[3][3] = c0 > c1 || kind != Block::Bc1 ? 255 : 0;
-    for (int i = 0; i < 16; ++i) {
-        pixels[i] = colours[indices >> (2 * i) & 3];
-        if (kind != Block::Bc1) pixels[i][3] = alpha[i];
+        // Pixels past the right or bottom edge are dropped.
+        const std::uint64_t rows = std::min<std::uint64_t>(4, std::uint64_t(image.height) - by * 4);
+        for (std::uint64_t r = 0; r < rows; ++r) {
+            const std::uint8_t* row = band.data() + r * stride;
+            image.pixels.insert(image.pixels.end(), row, row + rowBytes);
+        }
     }
 }
 
@@ -175,17 +244,10 @@ void decodeBlocks(TextureImage& image, ByteReader& reader, Block kind, const Ass
         decipher(plain, *key);
         payload = plain.data();
     }
-    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * 4);
-    Pixel pixels[16];
-    for (std::uint64_t by = 0; by < blocksHigh; ++by) {
-        for (std::uint64_t bx = 0; bx < blocksWide; ++bx, payload += blockBytes) {
-            decodeBlock(payload, kind, pixels);
-            for (int i = 0; i < 16; ++i) {
-                const std::uint64_t x = bx * 4 + std::uint64_t(i & 3), y = by * 4 + std::uint64_t(i >> 2);
-                if (x >= std::uint64_t(image.width) || y >= std::uint64_t(image.height)) continue;
-                std::memcpy(&image.pixels[(y * std::uint64_t(image.width) + x) * 4], pixels[i].data(), 4);
-            }
-        }
+    switch (kind) {
+        case Block::Bc1: return decodeBlockRows<Block::Bc1>(image, payload);
+        case Block::Bc2: return decodeBlockRows<Block::Bc2>(image, payload);
+        case Block::Bc3: return decodeBlockRows<Block::Bc3>(image, payload);
     }
 }
 

@@ -37,29 +37,35 @@ ProgressiveMesh progressiveMesh(std::vector<MeshVertexSpec> vertices, const std:
     // born at the step of the vertex whose collapse first flattened it.
     constexpr int kCoarse = -1;
     std::vector<std::uint16_t> current = triangles;
-    std::vector<int> parent(std::size_t(vertexCount), 0);
+    std::vector<std::vector<std::size_t>> trianglesOf(static_cast<std::size_t>(vertexCount));
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        for (std::size_t c = 0; c < 3; ++c) trianglesOf[current[3 * t + c]].push_back(t);
+    }
+    std::vector<int> parent(static_cast<std::size_t>(vertexCount), 0);
     std::vector<int> birth(triangleCount, kCoarse);
     for (int k = vertexCount - 1; k >= coarseVertices; --k) {
+        std::vector<std::size_t>& around = trianglesOf[std::size_t(k)];
         int chosen = std::numeric_limits<int>::max();
-        for (std::size_t t = 0; t < triangleCount; ++t) {
-            const auto* corner = &current[3 * t];
-            if (corner[0] != k && corner[1] != k && corner[2] != k) continue;
-            for (int c = 0; c < 3; ++c) {
-                if (corner[c] != k) chosen = std::min(chosen, int(corner[c]));
+        for (std::size_t t : around) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                if (current[3 * t + c] != k) chosen = std::min(chosen, int(current[3 * t + c]));
             }
         }
-        parent[std::size_t(k)] = chosen == std::numeric_limits<int>::max() ? 0 : chosen;
-        for (std::size_t t = 0; t < triangleCount; ++t) {
-            auto* corner = &current[3 * t];
+        const int into = chosen == std::numeric_limits<int>::max() ? 0 : chosen;
+        parent[std::size_t(k)] = into;
+        for (std::size_t t : around) {
+            std::uint16_t* corner = &current[3 * t];
             bool touched = false;
             for (int c = 0; c < 3; ++c) {
-                if (corner[c] == k) corner[c] = std::uint16_t(parent[std::size_t(k)]), touched = true;
+                if (corner[c] == k) corner[c] = std::uint16_t(into), touched = true;
             }
+            if (!touched) continue;
             const bool flat = corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2];
-            if (touched && flat && birth[t] == kCoarse) birth[t] = k;
+            if (flat && birth[t] == kCoarse) birth[t] = k;
+            trianglesOf[std::size_t(into)].push_back(t);
         }
+        around.clear();
     }
-
     // Coarse triangles first, then by the step that adds them.
     std::vector<std::size_t> order(triangleCount);
     for (std::size_t t = 0; t < triangleCount; ++t) order[t] = t;
@@ -104,22 +110,40 @@ ProgressiveMesh progressiveMesh(std::vector<MeshVertexSpec> vertices, const std:
 }
 
 ProgressiveMesh gridMesh(int cells, int coarseVertices, float size) {
+    // Vertices on coarser lattices (every 8th, 4th, 2nd point) come first, so
+    // that a vertex collapses into a coarser neighbour and the redirect chains
+    // stay short, as in meshes simplified evenly.
     const int side = cells + 1;
-    std::vector<MeshVertexSpec> vertices;
-    for (int z = 0; z < side; ++z) {
-        for (int x = 0; x < side; ++x) {
-            MeshVertexSpec v;
-            const float fx = float(x) / float(cells), fz = float(z) / float(cells);
-            v.position = {fx * size, 0.25f * size * fx * (1 - fx) * fz, fz * size};
-            v.u = fx;
-            v.v = fz;
-            vertices.push_back(v);
+    const auto level = [](int x, int z) {
+        int rank = 0;
+        while (rank < 3 && x % (2 << rank) == 0 && z % (2 << rank) == 0) ++rank;
+        return rank;
+    };
+    std::vector<std::pair<int, int>> order;
+    for (int rank = 3; rank >= 0; --rank) {
+        for (int z = 0; z < side; ++z) {
+            for (int x = 0; x < side; ++x) {
+                if (level(x, z) == rank) order.emplace_back(x, z);
+            }
         }
+    }
+    std::vector<std::uint16_t> number(std::size_t(side) * std::size_t(side));
+    std::vector<MeshVertexSpec> vertices;
+    for (const auto& [x, z] : order) {
+        number[std::size_t(z) * std::size_t(side) + std::size_t(x)] = std::uint16_t(vertices.size());
+        MeshVertexSpec v;
+        const float fx = float(x) / float(cells), fz = float(z) / float(cells);
+        v.position = {fx * size, 0.25f * size * fx * (1 - fx) * fz, fz * size};
+        v.u = fx;
+        v.v = fz;
+        vertices.push_back(v);
     }
     std::vector<std::uint16_t> triangles;
     for (int z = 0; z < cells; ++z) {
         for (int x = 0; x < cells; ++x) {
-            const auto at = [&](int dx, int dz) { return std::uint16_t((z + dz) * side + x + dx); };
+            const auto at = [&](int dx, int dz) {
+                return number[std::size_t(z + dz) * std::size_t(side) + std::size_t(x + dx)];
+            };
             triangles.insert(triangles.end(), {at(0, 0), at(0, 1), at(1, 0), at(1, 0), at(0, 1), at(1, 1)});
         }
     }
