@@ -304,7 +304,7 @@ TEST_F(TextureTest, CompanionsServeOnlyTheirOwnSource) {
     SeededRandom random(14);
     const RgbaImage image = qv::testing::exactImage(16, 16, ntf::kDxt1, random);
     const std::string texture = qv::testing::writeNtf(qv::testing::ntfTexture(image, ntf::kDxt1, 3));
-    const std::string payload = qv::testing::writeDds(image, ntf::kDxt1, true);
+    const std::string payload = qv::testing::companionPayload(image);
     const std::string companionPath = qv::testing::ddsCompanionPath("item/a.dxt");
     const auto payloadOf = [&](const std::string& companion) {
         const TextureImage read = readStaticTexture(filesLoader({{"item/a.dxt", texture}, {companionPath, companion}}),

@@ -66,7 +66,7 @@ TEST_F(WorldAssetsTest, EveryTextureComesBackWithItsPixels) {
         EXPECT_EQ(bool(image.source), texture.companion);
         if (image.source) {
             ++companions;
-            EXPECT_EQ(textOf(*image.source), qv::testing::writeDds(texture.image, qv::testing::ntf::kDxt1, true));
+            EXPECT_EQ(textOf(*image.source), qv::testing::companionPayload(texture.image));
         }
     }
     EXPECT_EQ(companions, 5);

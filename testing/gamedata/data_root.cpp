@@ -40,8 +40,7 @@ DataFiles worldFiles(const MiniWorld& world) {
     for (const TextureFile& texture : world.textures) {
         std::string bytes = textureFileBytes(world, texture);
         if (texture.companion) {
-            const std::string payload = writeDds(texture.image, ntf::kDxt1, true);
-            put(files, ddsCompanionPath(texture.path), writeDdsCompanion(bytes, payload));
+            put(files, ddsCompanionPath(texture.path), writeDdsCompanion(bytes, companionPayload(texture.image)));
         }
         put(files, texture.path, std::move(bytes));
     }

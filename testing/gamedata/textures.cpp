@@ -10,6 +10,7 @@
 #include "core/crypto/fnv1a.h"
 #include "core/crypto/rc4.h"
 #include "testing/gamedata/byte_writer.h"
+#include "testing/gamedata/dds_writer.h"
 #include "testing/gamedata/seeded_random.h"
 
 namespace qv::testing {
@@ -420,17 +421,12 @@ RgbaImage exactImage(int width, int height, std::uint32_t format, SeededRandom& 
     return image;
 }
 
-std::string writeDds(const RgbaImage& image, std::uint32_t format, bool mipmaps) {
-    if (format != ntf::kDxt1 && format != ntf::kDxt5) throw std::invalid_argument("DDS companions hold DXT1 or DXT5");
-    std::vector<RgbaImage> levels{image};
-    while (mipmaps && (levels.back().width > 1 || levels.back().height > 1)) levels.push_back(halved(levels.back()));
-    ByteWriter out;
-    out.append("DDS ").u32(124).u32(0x000a1007).u32(std::uint32_t(image.height)).u32(std::uint32_t(image.width));
-    out.u32(std::uint32_t(encodeTopLevel(image, format).size())).u32(0).u32(std::uint32_t(levels.size())).zeros(44);
-    out.u32(32).u32(4).u32(format).zeros(20);           // pixel format: FourCC only
-    out.u32(mipmaps ? 0x401008 : 0x1000).zeros(16);     // caps; no cube or volume
-    for (const RgbaImage& level : levels) out.append(encodeTopLevel(level, format));
-    return out.take();
+std::string companionPayload(const RgbaImage& image) {
+    DdsSpec spec;
+    spec.width = std::uint32_t(image.width);
+    spec.height = std::uint32_t(image.height);
+    const std::vector<std::uint8_t> dds = writeDds(spec);
+    return {dds.begin(), dds.end()};
 }
 
 }  // namespace qv::testing

@@ -92,9 +92,9 @@ std::string writeDdsCompanion(const std::string& source, const std::string& payl
                               std::optional<std::uint32_t> digest = std::nullopt);
 // Where the companion of the static texture at `path` lives.
 std::string ddsCompanionPath(const std::string& path);
-// A DirectDraw Surface file of the image in DXT1 or DXT5, with its mip
-// chain down to 1 x 1 when asked: the payload a companion carries.
-std::string writeDds(const RgbaImage& image, std::uint32_t format, bool mipmaps);
+// The payload the world's companions carry: a DXT1 DirectDraw Surface of
+// the image's size with its whole mip chain.
+std::string companionPayload(const RgbaImage& image);
 
 // A stream record: an NTF record (version 3 tag) whose sixth field is the
 // mipmap flag and whose pixel data is the main chain (levels halved down to

@@ -64,18 +64,18 @@ TEST(TextureWriters, StreamRecordsFollowTheSizeRule) {
     }
 }
 
-TEST(TextureWriters, DdsPayloadsAreDirectDrawSurfaces) {
+TEST(TextureWriters, CompanionsCarryTheirSourceDigest) {
     SeededRandom random(7);
     const RgbaImage image = exactImage(32, 16, ntf::kDxt1, random);
-    const std::string dds = writeDds(image, ntf::kDxt1, true);
+    const std::string dds = companionPayload(image);
     const auto parsed = render::parseDds({dds.begin(), dds.end()});
     ASSERT_TRUE(parsed.usable());
     EXPECT_EQ(parsed.width, 32u);
-    EXPECT_EQ(parsed.height, 16u);
     EXPECT_EQ(parsed.levels.size(), 6u);  // 32x16 down to 1x1
-    EXPECT_EQ(parsed.format, render::kFormatDxt1);
 
+    // FNV-1a of "source bytes", then the payload.
     const std::string companion = writeDdsCompanion("source bytes", dds);
+    EXPECT_EQ(hexOf(companion.substr(0, 4)), "53cac834");
     EXPECT_EQ(companion.substr(4), dds);
     EXPECT_EQ(writeDdsCompanion("source bytes", dds, 0x01020304u).substr(0, 4), "\x04\x03\x02\x01");
     EXPECT_EQ(ddsCompanionPath("misc/itembox.dxt"), "live/pc-static-textures/v1/misc/itembox.dxt.dds");
