@@ -7,25 +7,18 @@
 
 #include "render/records/character.h"
 #include "testing/gamedata/byte_writer.h"
+#include "testing/support/failure_text.h"
 #include "testing/support/seeds.h"
 
 namespace m3 {
 namespace {
 
+using qv::testing::failureText;
 using qv::testing::ByteWriter;
 using qv::testing::KeyTrackSpec;
 
 ByteReader readerOf(const ByteWriter& out, std::string name = "chr/a.m3joint") {
     return ByteReader(out.vector(), std::move(name));
-}
-
-std::string failureOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(read)";
 }
 
 KeyTrackSpec track(std::uint32_t kind, float rate, std::vector<qv::testing::Vec4> keys) {
@@ -42,10 +35,10 @@ TEST(ByteReaderPrimitives, CountsAtTheirLimits) {
     ByteReader reader = readerOf(out);
     reader.skip(4);
     EXPECT_EQ(qv::core::readCount(reader, 64), 64);
-    EXPECT_EQ(failureOf([&] { qv::core::readCount(reader, 64); }), "chr/a.m3joint: invalid count at 8: 65 (max 64)");
-    EXPECT_EQ(failureOf([&] { qv::core::readCount(reader, 64); }), "chr/a.m3joint: invalid count at 12: -1 (max 64)");
+    EXPECT_EQ(failureText([&] { qv::core::readCount(reader, 64); }), "chr/a.m3joint: invalid count at 8: 65 (max 64)");
+    EXPECT_EQ(failureText([&] { qv::core::readCount(reader, 64); }), "chr/a.m3joint: invalid count at 12: -1 (max 64)");
     // Two bytes where a count is due: the truncation, not the count message.
-    EXPECT_EQ(failureOf([&] { qv::core::readCount(reader, 64); }), "chr/a.m3joint: truncated at 16");
+    EXPECT_EQ(failureText([&] { qv::core::readCount(reader, 64); }), "chr/a.m3joint: truncated at 16");
 }
 
 TEST(ByteReaderPrimitives, FloatsWithAllExponentBitsFail) {
@@ -53,7 +46,7 @@ TEST(ByteReaderPrimitives, FloatsWithAllExponentBitsFail) {
         ByteWriter out;
         out.u32(bits);
         ByteReader reader = readerOf(out);
-        EXPECT_EQ(failureOf([&] { readFloat(reader); }), "chr/a.m3joint: nonfinite float") << bits;
+        EXPECT_EQ(failureText([&] { readFloat(reader); }), "chr/a.m3joint: nonfinite float") << bits;
         EXPECT_EQ(reader.position(), 4u);
     }
     ByteWriter out;
@@ -74,7 +67,7 @@ TEST(ByteReaderPrimitives, ShortStrings) {
     readShortString(reader, text);
     EXPECT_EQ(text, std::string("a\0b", 3));
     // Bounded even when it would only be skipped.
-    EXPECT_EQ(failureOf([&] { skipShortString(reader); }), "chr/a.m3joint: invalid count at 11: 4097 (max 4096)");
+    EXPECT_EQ(failureText([&] { skipShortString(reader); }), "chr/a.m3joint: invalid count at 11: 4097 (max 4096)");
 }
 
 TEST(ByteReaderPrimitives, KeyTracks) {
@@ -102,7 +95,7 @@ TEST(ByteReaderPrimitives, KeyTracks) {
     EXPECT_EQ(read.keys, (std::vector<Key4>{{0, 0, 0, 1}, {0, 1, 0, 0}}));
 
     ByteReader wrongKind = readerOf(quaternions);
-    EXPECT_EQ(failureOf([&] { readKeyTrack(wrongKind, read, 0); }), "invalid animation key");
+    EXPECT_EQ(failureText([&] { readKeyTrack(wrongKind, read, 0); }), "invalid animation key");
     EXPECT_EQ(wrongKind.position(), 12u);
 
     ByteWriter vectors;
@@ -115,7 +108,7 @@ TEST(ByteReaderPrimitives, KeyTracks) {
         ByteWriter bad;
         bad.keyTrack(track(0, rate, {{1, 2, 3, 0}}));
         ByteReader badReader = readerOf(bad);
-        EXPECT_EQ(failureOf([&] { readKeyTrack(badReader, read, 0); }), "invalid animation key") << rate;
+        EXPECT_EQ(failureText([&] { readKeyTrack(badReader, read, 0); }), "invalid animation key") << rate;
     }
 }
 
@@ -129,17 +122,17 @@ TEST(ByteReaderPrimitives, KeyTrackLongerThanItsFile) {
     out.keyTrack(spec).u16(0);
     ByteReader reader = readerOf(out);
     KeyTrack read;
-    EXPECT_EQ(failureOf([&] { readKeyTrack(reader, read, 1); }), "chr/a.m3joint: truncated at 28");
+    EXPECT_EQ(failureText([&] { readKeyTrack(reader, read, 1); }), "chr/a.m3joint: truncated at 28");
     spec.keys = {{0, 0, std::bit_cast<float>(0x7fc00000u), 1}};
     ByteWriter nonFinite;
     nonFinite.keyTrack(spec);
     ByteReader nonFiniteReader = readerOf(nonFinite);
-    EXPECT_EQ(failureOf([&] { readKeyTrack(nonFiniteReader, read, 1); }), "chr/a.m3joint: nonfinite float");
+    EXPECT_EQ(failureText([&] { readKeyTrack(nonFiniteReader, read, 1); }), "chr/a.m3joint: nonfinite float");
     spec.count = 100001;
     ByteWriter tooMany;
     tooMany.keyTrack(spec);
     ByteReader tooManyReader = readerOf(tooMany);
-    EXPECT_EQ(failureOf([&] { readKeyTrack(tooManyReader, read, 1); }),
+    EXPECT_EQ(failureText([&] { readKeyTrack(tooManyReader, read, 1); }),
               "chr/a.m3joint: invalid count at 0: 100001 (max 100000)");
     qv::testing::writeSeed("asset_camera", "long-key-track", "\x01" + out.bytes());
 }
@@ -166,7 +159,7 @@ TEST(ByteReaderPrimitives, TransformRecords) {
     EXPECT_EQ(transform.rotationKeys.keysPerSecond, 15.0f);
     EXPECT_TRUE(transform.scaleKeys.keys.empty());
     EXPECT_EQ(reader.remaining(), 1u);
-    EXPECT_EQ(failureOf([&] { reader.expectEnd(); }), "chr/a.m3joint: unexpected trailing bytes");
+    EXPECT_EQ(failureText([&] { reader.expectEnd(); }), "chr/a.m3joint: unexpected trailing bytes");
     reader.skip(1);
     reader.expectEnd();
     qv::testing::writeSeed("asset_camera", "transform", "\x02" + out.bytes());
@@ -183,8 +176,8 @@ TEST(ByteReaderPrimitives, OpenAssetReaderNormalisesThePath) {
     EXPECT_EQ(asked, "chr/a.m3chr");
     EXPECT_EQ(reader.name(), "chr/a.m3chr");
     // An empty file fails at its first field.
-    EXPECT_EQ(failureOf([&] { reader.u32le(); }), "chr/a.m3chr: truncated at 0");
-    EXPECT_EQ(failureOf([&] { openAssetReader(loader, reader, "A\\..\\B"); }), "invalid asset path: a/../b");
+    EXPECT_EQ(failureText([&] { reader.u32le(); }), "chr/a.m3chr: truncated at 0");
+    EXPECT_EQ(failureText([&] { openAssetReader(loader, reader, "A\\..\\B"); }), "invalid asset path: a/../b");
     EXPECT_THROW(openAssetReader(AssetLoader(), reader, "a"), std::bad_function_call);
 }
 

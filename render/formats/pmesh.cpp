@@ -144,6 +144,8 @@ std::vector<MeshVertex> readPmesh(ByteReader& reader, bool requireEnd, std::vect
     return triangles;
 }
 
-std::vector<MeshVertex> loadPmesh(ByteReader& reader, bool requireEnd) { return readPmesh(reader, requireEnd, nullptr); }
+std::vector<MeshVertex> loadPmesh(ByteReader& reader, bool requireEnd) {
+    return readPmesh(reader, requireEnd, nullptr);
+}
 
 }  // namespace m3

@@ -287,7 +287,8 @@ bool atWebp(ByteReader& reader) {
 
 void decodeWebp(TextureImage& image, ByteReader& reader) {
     const std::uint64_t start = reader.position();
-    const std::uint64_t total = std::uint64_t(qv::core::loadLittleEndian<std::uint32_t>(reader.bytes(8).data() + 4)) + 8;
+    const std::uint32_t riffSize = qv::core::loadLittleEndian<std::uint32_t>(reader.bytes(8).data() + 4);
+    const std::uint64_t total = std::uint64_t(riffSize) + 8;
     reader.seek(start);
     if (total < kWebpHeadBytes || total > reader.remaining() || total > kMaxWebpBytes) {
         throw std::runtime_error("Invalid WebP bounds: " + reader.name());
@@ -345,7 +346,8 @@ void readRawImage(TextureImage& image, ByteReader& reader) {
     if (image.width < 1 || image.width > kMaxFxSide || image.height < 1 || image.height > kMaxFxSide) {
         throw std::runtime_error("FX texture bounds");
     }
-    const std::span<const std::uint8_t> pixels = reader.bytes(std::uint64_t(image.width) * std::uint64_t(image.height) * 4);
+    const std::uint64_t size = std::uint64_t(image.width) * std::uint64_t(image.height) * 4;
+    const std::span<const std::uint8_t> pixels = reader.bytes(size);
     image.pixels.assign(pixels.begin(), pixels.end());
     reader.expectEnd();
 }

@@ -108,7 +108,8 @@ TEST_F(TextureTest, RawPixelsDecodeByTheFormatTable) {
         made.topLevel = pixel.take();
         TextureImage decoded;
         EXPECT_EQ(decode(qv::testing::writeNtf(made), decoded), "decoded, 0 left");
-        EXPECT_EQ(decoded.pixels, std::vector<std::uint8_t>(c.rgba.begin(), c.rgba.end())) << c.format << " " << c.stored;
+        EXPECT_EQ(decoded.pixels, std::vector<std::uint8_t>(c.rgba.begin(), c.rgba.end()))
+            << c.format << " " << c.stored;
     }
 }
 
@@ -196,7 +197,8 @@ const BrokenTexture kBrokenTextures[] = {
      },
      "t.dxt: truncated at 32792"},
     {"BlocksRunOut", [] { return cut(qv::testing::writeNtf(smallSpec(ntf::kDxt5)), 3); }, "t.dxt: truncated at 40"},
-    {"Version7RowShort", [] { return cut(qv::testing::writeNtf(smallSpec(ntf::kR5G6B5, 7)), 1); }, "truncated NTF7 row"},
+    {"Version7RowShort", [] { return cut(qv::testing::writeNtf(smallSpec(ntf::kR5G6B5, 7)), 1); },
+     "truncated NTF7 row"},
     {"Version7PayloadShort", [] { return cut(qv::testing::writeNtf(smallSpec(ntf::kDxt1, 7)), 1); },
      "Truncated NTF7 payload"},
     {"WebpSizeTwo", [] { return webpWithSize(2, std::string(20, 'x')); }, "Invalid WebP bounds: t.dxt"},

@@ -20,24 +20,17 @@
 #include "testing/gamedata/data_root.h"
 #include "testing/gamedata/mini_world.h"
 #include "testing/gamedata/seeded_random.h"
+#include "testing/support/failure_text.h"
 #include "testing/support/temp_dir.h"
 
 namespace m3 {
 namespace {
 
+using qv::testing::failureText;
 using qv::testing::MiniWorld;
 using qv::testing::TempDir;
 
 std::string textOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-std::string failureOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(read)";
-}
 
 class WorldAssetsTest : public ::testing::Test {
 protected:
@@ -103,8 +96,10 @@ TEST_F(WorldAssetsTest, PatchFolderOverridesAndRemoves) {
     qv::testing::SeededRandom random(21);
     const auto first = qv::testing::exactImage(16, 16, qv::testing::ntf::kDxt5, random);
     const auto second = qv::testing::exactImage(8, 4, qv::testing::ntf::kA4R4G4B4, random);
-    patch.write("misc/gallery/ntf3-dxt5.dxt", qv::testing::writeStreamTexture(first, qv::testing::ntf::kDxt5, true) +
-                                                  qv::testing::writeStreamTexture(second, qv::testing::ntf::kA4R4G4B4, true));
+    using qv::testing::writeStreamTexture;
+    namespace ntf = qv::testing::ntf;
+    patch.write("misc/gallery/ntf3-dxt5.dxt",
+                writeStreamTexture(first, ntf::kDxt5, true) + writeStreamTexture(second, ntf::kA4R4G4B4, true));
     ByteReader reader(std::vector<std::uint8_t>{}, "");
     openAssetReader(loader, reader, "misc/gallery/ntf3-dxt5.dxt");
     TextureImage image;
@@ -115,14 +110,14 @@ TEST_F(WorldAssetsTest, PatchFolderOverridesAndRemoves) {
     reader.expectEnd();
 
     patch.write(".deleted/misc/itembox.dxt", "");
-    EXPECT_EQ(failureOf([&] { readStaticTexture(loader, "misc/itembox.dxt"); }), "Removed asset: misc/itembox.dxt");
+    EXPECT_EQ(failureText([&] { readStaticTexture(loader, "misc/itembox.dxt"); }), "Removed asset: misc/itembox.dxt");
     EXPECT_THROW(readStaticTexture(loader, "misc/itembox.dxt"), qv::core::MissingAssetError);
-    EXPECT_EQ(failureOf([&] { openAssetReader(loader, reader, "A\\..\\B"); }), "invalid asset path: a/../b");
+    EXPECT_EQ(failureText([&] { openAssetReader(loader, reader, "A\\..\\B"); }), "invalid asset path: a/../b");
 }
 
 TEST_F(WorldAssetsTest, CancelledPreparationStopsAtItsNextRead) {
     std::thread([flag = cancelled] { flag->store(true, std::memory_order_release); }).join();
-    EXPECT_EQ(failureOf([&] { readStaticTexture(loader, "live/ui/quest/shadow-body.dxt"); }),
+    EXPECT_EQ(failureText([&] { readStaticTexture(loader, "live/ui/quest/shadow-body.dxt"); }),
               "Asset preparation cancelled");
 }
 
