@@ -5,15 +5,9 @@
 #include <string_view>
 #include <utility>
 
-namespace qv::core {
+#include "core/errors/asset_error.h"
 
-// Error of every asset source, of the pack reader and of the table readers and
-// catalogs built on them. Callers that treat a file as optional catch exactly
-// this type.
-struct AssetError : std::runtime_error {
-    explicit AssetError(const std::string& message) : std::runtime_error(message) {}
-    explicit AssetError(const char* message) : std::runtime_error(message) {}
-};
+namespace qv::core {
 
 // A file that is not there: no source has it, or a patch removed it. The
 // text is the source's own; the path lets a caller with an optional file

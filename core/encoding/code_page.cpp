@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/encoding/utf8.h"
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::text {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/text/numbers.h"
 
-#include "assets/source/asset_source.h"
+#include "core/errors/asset_error.h"
 #include "testing/support/seeds.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
 #include "protocol/feature/alternate_movement.h"
 #include "protocol/feature/arena_target.h"
@@ -12,7 +13,6 @@
 #include "protocol/feature/pm_target_answer.h"
 #include "protocol/feature/quest_message.h"
 #include "protocol/feature/ui_info.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 // The first byte names the reader, the rest is the message it reads.

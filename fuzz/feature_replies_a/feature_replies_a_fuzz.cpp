@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/achievement/achievement_state.h"
 #include "session/anvil/anvil_state.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/dropbrowser/drop_browser_state.h"
 #include "session/dungeonscore/dungeon_score_state.h"

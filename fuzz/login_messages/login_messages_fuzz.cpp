@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/login/login_messages.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 // The input is a whole reply, opcode first; the opcode picks the parser (and

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/cipher/packet_cipher.h"
 #include "core/crypto/rc4.h"
+#include "core/errors/protocol_error.h"
+#include "protocol/cipher/packet_cipher.h"
 #include "protocol/compress/world_packet_decompress.h"
 #include "protocol/net/frame_buffer.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/item_context_replies.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/hub/session_ui_state.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe.h"
 #include "core/secure/wipe_guard.h"
 #include "protocol/cipher/crc_register.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/cipher/crc_register.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -1,8 +1,8 @@
 #include "protocol/compress/world_packet_decompress.h"
 
+#include "core/errors/protocol_error.h"
 #include "protocol/cipher/crc_register.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

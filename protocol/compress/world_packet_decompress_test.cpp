@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/cipher/crc_register.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/writer.h"
 #include "testing/support/seeds.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/encoding/code_page.h"
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

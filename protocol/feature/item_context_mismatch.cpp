@@ -1,6 +1,6 @@
 #include "protocol/feature/item_context_mismatch.h"
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::protocol {
 

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "core/diag/log.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/formats.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

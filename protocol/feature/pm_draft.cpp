@@ -4,10 +4,10 @@
 
 #include "core/diag/log.h"
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/feature/pm_target_answer.h"
 #include "protocol/opcodes/families.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/writer.h"
 
 namespace qv::core::protocol {

@@ -1,7 +1,7 @@
 #include "protocol/feature/pm_target_answer.h"
 
 #include "core/encoding/code_page.h"
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

@@ -1,6 +1,6 @@
 #include "protocol/feature/quest_message.h"
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

@@ -1,9 +1,9 @@
 #include "protocol/feature/ui_info.h"
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/extended.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

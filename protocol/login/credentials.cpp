@@ -1,6 +1,6 @@
 #include "protocol/login/credentials.h"
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/writer.h"
 
 namespace qv::core::protocol {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

@@ -3,6 +3,7 @@
 #include "core/diag/clock.h"
 #include "core/diag/log.h"
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe.h"
 #include "core/secure/wipe_guard.h"
 #include "protocol/login/credentials.h"
@@ -14,7 +15,6 @@
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/opcodes/login.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 

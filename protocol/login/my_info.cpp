@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/login/clan_block.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

@@ -1,7 +1,7 @@
 #include "protocol/login/login_messages.h"
 
+#include "core/errors/protocol_error.h"
 #include "protocol/net/channel.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::protocol {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/diag/clock.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/login/format_replies.h"
 #include "protocol/net/channel.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/crypto/rc4.h"
 #include "core/diag/clock.h"
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe.h"
 #include "core/secure/wipe_guard.h"
 #include "platform/pc/socket/socket.h"
 #include "protocol/cipher/packet_cipher.h"
-#include "core/crypto/rc4.h"
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/net/reconnect_control.h"
 #include "protocol/opcodes/login.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::net {
 namespace {

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "core/diag/clock.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/net/operation.h"
 #include "protocol/wire/writer.h"
-#include "protocol/wire/protocol_error.h"
 #include "testing/peer/game_peer.h"
 
 namespace qv::core::net {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::net {
 namespace {

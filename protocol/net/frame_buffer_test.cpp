@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "testing/peer/server_codec.h"
 #include "testing/support/seeds.h"
 

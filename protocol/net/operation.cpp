@@ -1,7 +1,7 @@
 #include "protocol/net/operation.h"
 
+#include "core/errors/protocol_error.h"
 #include "platform/pc/socket/socket.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::net {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/protocol_error.h"
 #include "platform/pc/socket/socket.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::net {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "core/diag/clock.h"
 #include "core/diag/log.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::net {
 namespace {

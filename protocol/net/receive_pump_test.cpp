@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "testing/packets/packet_checks.h"
 
 namespace qv::core::net {

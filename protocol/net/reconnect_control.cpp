@@ -1,12 +1,12 @@
 #include "protocol/net/reconnect_control.h"
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe_guard.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/reconnect_context.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core::net {

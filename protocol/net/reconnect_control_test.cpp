@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
-#include "protocol/wire/protocol_error.h"
 #include "testing/peer/game_peer.h"
 
 namespace qv::core::net {

@@ -1,6 +1,6 @@
 #include "protocol/support/world_packet_rules.h"
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::protocol {
 

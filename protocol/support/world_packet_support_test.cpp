@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/support/latency_samples.h"
 #include "protocol/support/move_echo_tracker.h"
 #include "protocol/support/tracked_objects.h"
 #include "protocol/support/world_packet_rules.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/diag/log.h"
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::protocol {
 

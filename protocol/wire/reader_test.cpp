@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe.h"
 #include "core/secure/wipe_guard.h"
-#include "protocol/wire/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::protocol {
 namespace {

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "assets/items/item_catalog.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "core/text/format.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "core/diag/log.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

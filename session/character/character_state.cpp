@@ -6,11 +6,11 @@
 
 #include "core/diag/log.h"
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/quest_message.h"
 #include "protocol/opcodes/families.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/services/state_services.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/extended.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/character/character_state.h"
 #include "session/services/state_services.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/families.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

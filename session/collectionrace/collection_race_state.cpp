@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/text/text.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/families.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

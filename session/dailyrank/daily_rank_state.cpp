@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/families.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

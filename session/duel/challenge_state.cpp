@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

@@ -30,11 +30,11 @@
 #include <iterator>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/families.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "session/hub/session_ui_state.h"
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/packets/packet_checks.h"
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
+#include "testing/packets/packet_checks.h"
 #include "testing/support/seeds.h"
 
 namespace qv::core {

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "core/errors/protocol_error.h"
 #include "core/secure/wipe_guard.h"
 #include "protocol/login/login_sequence.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
-#include "world/session/world_session.h"
 #include "ui/login/view_hook.h"
+#include "world/session/world_session.h"
 
 namespace qv::core::login {
 namespace {

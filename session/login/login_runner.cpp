@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/diag/log.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
 #include "ui/login/login_failures.h"
 
 namespace qv::core::login {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
 #include "session/login/manual_ui.h"
 #include "ui/login/login_failures.h"
 

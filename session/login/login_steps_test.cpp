@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/login/account_grant.h"
 #include "protocol/login/credentials.h"
 #include "protocol/login/login_fixtures.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/login/account_steps.h"

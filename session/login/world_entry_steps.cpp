@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
-#include "world/session/world_session.h"
 #include "ui/login/view_hook.h"
+#include "world/session/world_session.h"
 
 namespace qv::core::login {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "assets/items/item_catalog.h"
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

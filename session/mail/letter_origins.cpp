@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/item_context_mismatch.h"
-#include "protocol/wire/protocol_error.h"
 #include "session/itemorigin/item_context_reply.h"
 #include "session/itemorigin/item_origin.h"
 #include "session/mail/event_mail.h"

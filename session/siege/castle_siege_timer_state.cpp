@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/encoding/code_page.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 // Runs a statement that must throw ProtocolError with exactly this text and code.
 #define QV_EXPECT_PROTOCOL_ERROR(statement, text, errorCode)                          \

@@ -1,10 +1,10 @@
 #include "ui/login/login_screen.h"
 
 #include "core/diag/log.h"
+#include "core/errors/protocol_error.h"
 #include "protocol/login/account_grant.h"
 #include "protocol/login/credentials.h"
 #include "protocol/net/operation.h"
-#include "protocol/wire/protocol_error.h"
 #include "session/login/login_runner.h"
 #include "ui/login/login_failures.h"
 #include "ui/login/view_hook.h"

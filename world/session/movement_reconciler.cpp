@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/errors/protocol_error.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 

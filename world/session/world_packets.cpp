@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/diag/clock.h"
+#include "core/errors/protocol_error.h"
 #include "core/rules/class_rules.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/item_context_replies.h"
@@ -28,7 +29,6 @@
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/families.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "world/session/world_session.h"
 

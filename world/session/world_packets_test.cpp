@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/party/party_state.h"

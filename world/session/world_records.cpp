@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "core/diag/log.h"
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/publish_rules.h"
 #include "protocol/opcodes/extended.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 

@@ -2,12 +2,12 @@
 #include <limits>
 #include <string>
 
+#include "core/errors/protocol_error.h"
 #include "core/rules/zone_names.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/feature/alternate_movement.h"
 #include "protocol/net/channel.h"
 #include "protocol/opcodes/world.h"
-#include "protocol/wire/protocol_error.h"
 #include "world/session/world_session.h"
 
 namespace qv::core {

@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/errors/protocol_error.h"
 #include "core/rules/zone_names.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/families.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 
 namespace qv::core {

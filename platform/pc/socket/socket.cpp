@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::net {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/wire/protocol_error.h"
+#include "core/errors/protocol_error.h"
 
 namespace qv::core::net {
 namespace {
