@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc/files/replace_file.h"
+#include "core/files/replace_file.h"
 
 namespace pcshell {
 

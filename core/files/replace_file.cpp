@@ -1,4 +1,4 @@
-#include "platform/pc/files/replace_file.h"
+#include "core/files/replace_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
