@@ -1,4 +1,4 @@
-#include "core/rules/skill_rules.h"
+#include "assets/combat/skill_rules.h"
 
 #include "assets/combat/skill.h"
 

@@ -1,4 +1,4 @@
-#include "core/rules/quest_rules.h"
+#include "assets/quests/quest_rules.h"
 
 #include <vector>
 

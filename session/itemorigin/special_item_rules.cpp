@@ -1,4 +1,4 @@
-#include "core/rules/special_item_rules.h"
+#include "session/itemorigin/special_item_rules.h"
 
 #include <algorithm>
 #include <array>
