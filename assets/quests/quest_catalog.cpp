@@ -9,9 +9,9 @@
 #include "core/json/error.h"
 #include "core/json/reader.h"
 #include "core/json/value.h"
+#include "core/jsonarrays/int_matrix.h"
+#include "core/jsonarrays/opt_array.h"
 #include "core/text/numbers.h"
-#include "ui/gameui/int_matrix.h"
-#include "ui/menus/opt_array.h"
 
 namespace qv::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/menus/opt_array.h"
+#include "core/jsonarrays/opt_array.h"
 
 #include "core/json/value.h"
 

@@ -1,4 +1,4 @@
-#include "ui/gameui/int_matrix.h"
+#include "core/jsonarrays/int_matrix.h"
 
 #include <gtest/gtest.h>
 
