@@ -12,14 +12,23 @@ packages=(
   zlib1g-dev libopus-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev rapidjson-dev
   libvorbis-dev
-  xvfb xauth nginx-light curl python3
+  xvfb xauth nginx-light curl python3 locales
 )
+
+# The preference tests write and read numbers under a Turkish locale (decimal comma).
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qix 'tr_TR.utf8' && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locale
   exit 0
 fi
 
@@ -28,3 +37,4 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+ensure_locale
