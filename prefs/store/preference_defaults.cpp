@@ -1,7 +1,7 @@
 #include "prefs/store/preference_defaults.h"
 
-#include <map>
-#include <string>
+#include "prefs/store/preferences.h"
+
 #include <utility>
 
 namespace qv::ui {
@@ -13,11 +13,9 @@ struct DefaultEntry {
     PreferenceValue value;
 };
 
-using DefaultTable = std::map<std::pair<std::string, std::string>, PreferenceValue, std::less<>>;
-
 // Floats are written with nine significant digits: each is the float nearest
 // to the written decimal.
-DefaultTable buildDefaults() {
+PreferenceDefaultTable buildDefaults() {
     const DefaultEntry entries[] = {
         // media-graphics
         {"media-graphics", "buff-size", std::int32_t{70}},
@@ -142,18 +140,79 @@ DefaultTable buildDefaults() {
         {"skill-layout", "1:20:x", 0.797851562f},
         {"skill-layout", "1:20:y", 0.347222209f},
     };
-    DefaultTable table;
+    PreferenceDefaultTable table;
     for (const DefaultEntry& entry : entries) table.emplace(std::pair{std::string(entry.section), std::string(entry.key)}, entry.value);
     return table;
 }
 
+template <typename T>
+const T* defaultOf(std::string_view section, std::string_view key) {
+    const PreferenceValue* value = preferenceDefault(section, key);
+    return value != nullptr ? std::get_if<T>(value) : nullptr;
+}
+
+// The read rule of every typed getter: the stored value of the kind looked
+// for, else the built-in one of that kind, else the caller's fallback.
+template <typename T>
+T readOr(Preferences& preferences, const std::string& section, const std::string& key, T fallback) {
+    if (const PreferenceValue* stored = preferences.get(section, key)) {
+        if (const T* value = std::get_if<T>(stored)) return *value;
+    }
+    if (const T* builtIn = defaultOf<T>(section, key)) return *builtIn;
+    return fallback;
+}
+
 }  // namespace
 
-const PreferenceValue* preferenceDefault(std::string_view section, std::string_view key) {
+bool PreferencePairLess::operator()(const PreferencePair& a, const PreferencePair& b) const {
+    return a < b;
+}
+
+bool PreferencePairLess::operator()(const PreferencePair& a, const PreferencePairView& b) const {
+    return PreferencePairView(a.first, a.second) < b;
+}
+
+bool PreferencePairLess::operator()(const PreferencePairView& a, const PreferencePair& b) const {
+    return a < PreferencePairView(b.first, b.second);
+}
+
+const PreferenceDefaultTable& preferenceDefaults() {
     // Built once on first use; C++ makes the first use from several threads safe.
-    static const DefaultTable table = buildDefaults();
-    const auto found = table.find(std::pair{std::string(section), std::string(key)});
+    static const PreferenceDefaultTable table = buildDefaults();
+    return table;
+}
+
+const PreferenceValue* preferenceDefault(std::string_view section, std::string_view key) {
+    const PreferenceDefaultTable& table = preferenceDefaults();
+    const auto found = table.find(PreferencePairView(section, key));
     return found == table.end() ? nullptr : &found->second;
+}
+
+bool preferenceDefaultBool(const char* section, const char* key) {
+    const bool* value = defaultOf<bool>(section, key);
+    return value != nullptr && *value;
+}
+
+std::int32_t preferenceDefaultInt(const char* section, const char* key) {
+    const std::int32_t* value = defaultOf<std::int32_t>(section, key);
+    return value != nullptr ? *value : 0;
+}
+
+bool prefBool(Preferences& preferences, const std::string& section, const std::string& key, bool fallback) {
+    return readOr(preferences, section, key, fallback);
+}
+
+float prefFloat(Preferences& preferences, const std::string& section, const std::string& key, float fallback) {
+    return readOr(preferences, section, key, fallback);
+}
+
+std::string prefString(Preferences& preferences, const std::string& section, const std::string& key,
+                       const std::string& fallback) {
+    return readOr<std::string>(preferences, section, key, fallback);
+}
+
+std::int32_t Preferences::intOr(const std::string& section, const std::string& key, std::int32_t fallback) {
+    return readOr(*this, section, key, fallback);
 }
 
 }  // namespace qv::ui

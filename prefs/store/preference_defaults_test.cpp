@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -18,6 +20,28 @@ TEST(PreferenceDefaultsTest, LooksUpTypedDefaultsByExactPair) {
     EXPECT_EQ(preferenceDefault("ui-fonts", "info"), nullptr);
     EXPECT_EQ(preferenceDefault("Media-graphics", "sky"), nullptr);
     EXPECT_EQ(preferenceDefault("game-data", "last-zone"), nullptr);
+}
+
+TEST(PreferenceDefaultsTest, TableHoldsItsFiveSectionsOfIntsFloatsAndBools) {
+    std::map<std::string, int> perSection;
+    for (const auto& [pair, value] : qv::ui::preferenceDefaults()) {
+        ++perSection[pair.first];
+        EXPECT_TRUE(std::holds_alternative<std::int32_t>(value) || std::holds_alternative<float>(value) ||
+                    std::holds_alternative<bool>(value))
+            << pair.first << "/" << pair.second;
+    }
+    EXPECT_EQ(perSection, (std::map<std::string, int>{
+                              {"camera-panel", 2}, {"game-ui", 3}, {"media-graphics", 44}, {"skill-layout", 64},
+                              {"ui-fonts", 4}}));
+}
+
+TEST(PreferenceDefaultsTest, TypedDefaultLookupsIgnoreOtherKinds) {
+    EXPECT_FALSE(qv::ui::preferenceDefaultBool("media-graphics", "shadows"));
+    EXPECT_TRUE(qv::ui::preferenceDefaultBool("media-graphics", "sky"));
+    EXPECT_FALSE(qv::ui::preferenceDefaultBool("media-graphics", "no-such-key"));
+    EXPECT_EQ(qv::ui::preferenceDefaultInt("media-graphics", "sky"), 0);
+    EXPECT_EQ(qv::ui::preferenceDefaultInt("media-graphics", "shadows"), 2);
+    EXPECT_EQ(qv::ui::preferenceDefaultInt("camera-panel", "x"), 0);
 }
 
 }  // namespace
