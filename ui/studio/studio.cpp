@@ -3,7 +3,7 @@
 #include "assets/source/asset_source.h"
 #include "core/json/reader.h"
 #include "core/json/value.h"
-#include "ui/studio/studio_error.h"
+#include "prefs/studio_error/studio_error.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 #include "assets/source/layered_assets.h"
 #include "core/json/value.h"
 #include "testing/support/temp_dir.h"
-#include "ui/studio/studio_error.h"
+#include "prefs/studio_error/studio_error.h"
 
 #include <gtest/gtest.h>
 
