@@ -232,11 +232,7 @@ TEST(PcPreferences, ASecondSectionNameForAClaimedFileStaysInMemory) {
         EXPECT_EQ(read(store, "a b", "k"), PreferenceValue(std::int32_t{1}));
     }
     EXPECT_EQ(dir.read("a_b.tsv"), "k\ti\t1\n");
-    std::vector<std::string> refusals;
-    for (const std::string& line : log.lines()) {
-        if (line.find("a_b (a b)") != std::string::npos) refusals.push_back(line);
-    }
-    EXPECT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(log.count("a_b (a b)"), 1);
 
     // Which name claims the file depends on the order of first use in a run.
     PcPreferences next(dir.path().string());
