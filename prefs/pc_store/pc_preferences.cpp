@@ -3,11 +3,11 @@
 #include "core/diag/clock.h"
 #include "core/diag/log.h"
 #include "core/files/files.h"
+#include "platform/pc/files/ensure_directory.h"
 
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -23,16 +23,11 @@ constexpr const char* kSharedFileName = "Tercih bölümü başka bir bölümün 
 // Section + LF + key, the key of a thread's copies of the values it read.
 using GetCache = std::map<std::string, qv::ui::PreferenceValue>;
 
-// TODO(platform): pcshell::ensureDirectory once the data folders land.
-void ensureFolder(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
-}
-
 }  // namespace
 
 PcPreferences::PcPreferences(std::string root) : root_(std::move(root)) {
-    ensureFolder(root_);
+    // A folder that cannot be made shows up later as failed writes.
+    ensureDirectory(root_);
     writer_ = std::thread([this] { runWriter(); });
 }
 
