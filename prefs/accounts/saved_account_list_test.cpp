@@ -1,5 +1,6 @@
 #include "prefs/accounts/saved_account_list.h"
 
+#include "fuzz/preferences/preference_inputs.h"
 #include "prefs/vault/pc_secure_store.h"
 #include "testing/support/data_root.h"
 #include "testing/support/seeds.h"
@@ -192,7 +193,9 @@ TEST_F(SavedAccounts, AnInvalidRecordIsRefusedByEveryCallAndStaysAsItWas) {
         {"huge_length", RecordWriter().header(1).u32(0xFFFFFFFFu).bytes, "Saved account list is corrupt."},
     };
     for (const CorruptCase& c : cases) {
-        qv::testing::writeSeed("saved_accounts", c.name, std::string(c.record.begin(), c.record.end()));
+        qv::testing::writeSeed("preferences", std::string("accounts-") + c.name,
+                               qv::fuzzing::preferenceInput(qv::fuzzing::PreferenceInput::SavedAccounts,
+                                                            std::string(c.record.begin(), c.record.end())));
         storeRaw(c.record);
         EXPECT_EQ(vaultError([&] { list.names(); }), c.error) << c.name;
         EXPECT_EQ(vaultError([&] { list.find(u"player"); }), c.error) << c.name;
@@ -205,7 +208,9 @@ TEST_F(SavedAccounts, AnInvalidRecordIsRefusedByEveryCallAndStaysAsItWas) {
     storeRaw(RecordWriter().header(0).bytes);
     EXPECT_TRUE(list.names().empty());
     const Bytes valid = RecordWriter().header(2).entry(u"\u0130", u"a").entry(u"i", u"b").bytes;
-    qv::testing::writeSeed("saved_accounts", "valid", std::string(valid.begin(), valid.end()));
+    qv::testing::writeSeed("preferences", "accounts-valid",
+                           qv::fuzzing::preferenceInput(qv::fuzzing::PreferenceInput::SavedAccounts,
+                                                        std::string(valid.begin(), valid.end())));
 }
 
 TEST_F(SavedAccounts, VaultErrorsPassThrough) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -67,14 +68,18 @@ std::optional<Int> leadingInteger(std::string_view text) {
 
 // strtof's reading in the "C" locale whatever the process locale says:
 // blanks, sign, decimal or hexadecimal forms, inf and nan words, trailing
-// bytes ignored. Null when nothing converts or the result is out of range.
+// bytes ignored. Null when nothing converts or the result overflows or
+// underflows to zero. strtof also reports a subnormal result as out of range;
+// such a value is kept, since the writer writes one for every subnormal
+// float stored, and skipping it would lose that value on the next load.
 std::optional<float> leadingFloat(const std::string& text) {
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     if (cLocale == static_cast<locale_t>(nullptr)) return std::nullopt;
     char* end = nullptr;
     errno = 0;
     const float value = ::strtof_l(text.c_str(), &end, cLocale);
-    if (end == text.c_str() || errno == ERANGE) return std::nullopt;
+    if (end == text.c_str()) return std::nullopt;
+    if (errno == ERANGE && (value == 0.0f || std::isinf(value))) return std::nullopt;
     return value;
 }
 

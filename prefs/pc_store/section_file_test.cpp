@@ -1,5 +1,6 @@
 #include "prefs/pc_store/section_file.h"
 
+#include "fuzz/preferences/preference_inputs.h"
 #include "testing/support/turkish_locale.h"
 #include "testing/support/seeds.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 using namespace std::string_literals;
 using pcshell::PreferenceSection;
+using qv::fuzzing::preferenceInput;
+using enum qv::fuzzing::PreferenceInput;
 using qv::ui::PreferenceValue;
 
 PreferenceSection parse(std::string_view text) {
@@ -58,6 +61,8 @@ TEST(SectionFile, EveryKindAndEveryEscapedByteRoundTrips) {
         {awkward, awkward},
         {"", std::int32_t{0}},
         {"f-min", std::numeric_limits<float>::min()},
+        {"f-subnormal", std::numeric_limits<float>::denorm_min()},
+        {"f-subnormal-big", 7.34683969e-40f},
         {"f-max", std::numeric_limits<float>::max()},
         {"f-neg", -3.40282e-20f},
         {"f-inf", std::numeric_limits<float>::infinity()},
@@ -67,7 +72,7 @@ TEST(SectionFile, EveryKindAndEveryEscapedByteRoundTrips) {
         {"t", true},
     };
     const std::string text = pcshell::serializeSection(values);
-    qv::testing::writeSeed("section_file", "round_trip", text);
+    qv::testing::writeSeed("preferences", "section-round-trip", preferenceInput(SectionFile, text));
     EXPECT_EQ(parse(text), values);
     EXPECT_EQ(pcshell::unescapeField(pcshell::escapeField(awkward)), awkward);
 }
@@ -82,7 +87,7 @@ class SectionReader : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(SectionReader, KeepsWhatItCanUseAndSkipsTheRest) {
     const ReadCase& c = GetParam();
-    qv::testing::writeSeed("section_file", c.name, c.text);
+    qv::testing::writeSeed("preferences", std::string("section-") + c.name, preferenceInput(SectionFile, c.text));
     EXPECT_EQ(parse(c.text), c.expected);
 }
 
@@ -110,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"a\tb", std::string("x\\yq\\")}, {"k\\", std::string("\r")}}},
         ReadCase{"float_forms", "h\tf\t 0x1p-2\nj\tf\t-0.5junk\ni\tf\tinf\nbig\tf\t1e39\ntiny\tf\t1e-50\nw\tf\tabc\n",
                  {{"h", 0.25f}, {"j", -0.5f}, {"i", std::numeric_limits<float>::infinity()}}},
+        // strtof flags subnormal results as out of range too; they are kept.
+        ReadCase{"subnormal_floats", "d\tf\t1.40129846e-45\ne\tf\t1e-38\n",
+                 {{"d", std::numeric_limits<float>::denorm_min()}, {"e", 1e-38f}}},
         ReadCase{"nul_inside_number", "a\ti\t12\0003\n"s, {{"a", std::int32_t{12}}}}),
     [](const auto& param) { return std::string(param.param.name); });
 

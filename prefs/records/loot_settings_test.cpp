@@ -1,5 +1,6 @@
 #include "prefs/records/loot_settings.h"
 
+#include "fuzz/preferences/preference_inputs.h"
 #include "prefs/pc_store/pc_preferences.h"
 #include "prefs/records/record_test_support.h"
 #include "testing/support/seeds.h"
@@ -64,7 +65,8 @@ TEST(LootSettings, VersionOneDecoder) {
     };
     int index = 0;
     for (const auto& [input, expected] : cases) {
-        qv::testing::writeSeed("records", "loot-v1-" + std::to_string(index++), "loot-v1:" + input);
+        qv::testing::writeSeed("preferences", "loot-v1-" + std::to_string(index++),
+                               qv::fuzzing::preferenceInput(qv::fuzzing::PreferenceInput::LootSettingsV1, input));
         EXPECT_EQ(attempt([&] { return qv::ui::decodeLootSettingsV1(input); }), expected) << input;
     }
     EXPECT_EQ(qv::ui::encodeLootSettingsV1(withFlags(7, 5)), "1,7,5");
@@ -82,7 +84,8 @@ TEST(LootSettings, VersionTwoKeepsItsSwitchesOnlyWhileVersionOneIsWhatItSaw) {
     const StoredValue seenV1 = text("1,5,100");
     const std::string v2 = qv::ui::encodeLootSettingsV2(extended, seenV1);
     EXPECT_EQ(v2, "2,3,70,0,9,2,1,5,100,1");
-    qv::testing::writeSeed("records", "loot-v2", "loot-v2:" + v2 + "\n1,5,100");
+    qv::testing::writeSeed("preferences", "loot-v2",
+                           qv::fuzzing::preferenceInput(qv::fuzzing::PreferenceInput::LootSettingsV2, v2 + "\n1,5,100"));
     EXPECT_EQ(qv::ui::decodeLootSettingsV2(text(v2), seenV1), extended);
 
     // An older writer changed v1 since: its switches and price win, the

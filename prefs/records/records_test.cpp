@@ -1,5 +1,6 @@
 #include "prefs/records/records.h"
 
+#include "fuzz/preferences/preference_inputs.h"
 #include "prefs/pc_store/pc_preferences.h"
 #include "prefs/records/record_loaders.h"
 #include "prefs/records/record_test_support.h"
@@ -44,12 +45,16 @@ struct DecodeCase {
 // Runs a decoder over a table, checks each decoded record's text round
 // trips through the encoder, and hands the texts to the record fuzzer.
 template <typename Record, typename Decode, typename Encode>
-void checkTable(const char* record, const std::vector<DecodeCase<Record>>& cases, Decode decode, Encode encode) {
+void checkTable(qv::fuzzing::PreferenceInput input, const std::string& record,
+                const std::vector<DecodeCase<Record>>& cases, Decode decode, Encode encode) {
     int index = 0;
     for (const DecodeCase<Record>& c : cases) {
         const std::string* text = c.stored ? std::get_if<std::string>(&*c.stored) : nullptr;
         const std::string label = text != nullptr ? *text : "(not a text)";
-        if (text != nullptr) qv::testing::writeSeed("records", record + std::to_string(index++), record + ":"s + *text);
+        if (text != nullptr) {
+            qv::testing::writeSeed("preferences", record + "-" + std::to_string(index++),
+                                   qv::fuzzing::preferenceInput(input, *text));
+        }
         const Outcome<Record> got = attempt<Record>([&] { return decode(c.stored); });
         EXPECT_EQ(got, c.expected) << record << " " << label;
         if (const Record* decoded = std::get_if<Record>(&got); decoded != nullptr && c.stored) {
@@ -62,7 +67,7 @@ StoredValue text(std::string s) { return qv::ui::testing::storedText(std::move(s
 
 TEST(Records, LootPresentationDecoder) {
     using R = qv::ui::LootPresentation;
-    checkTable<R>("loot-presentation:",
+    checkTable<R>(qv::fuzzing::PreferenceInput::LootPresentation, "loot-presentation",
                   {
                       {std::nullopt, R{}},
                       {text("1;1;5;64"), R{true, true, 5, 64}},
@@ -88,7 +93,7 @@ TEST(Records, LootPresentationDecoder) {
 
 TEST(Records, SkillViewDecoder) {
     using R = qv::ui::SkillView;
-    checkTable<R>("skill-view:",
+    checkTable<R>(qv::fuzzing::PreferenceInput::SkillView, "skill-view",
                   {
                       {std::nullopt, R{}},
                       {text("1;1;40;20"), R{true, true, 40, 20}},
@@ -126,7 +131,7 @@ TEST(Records, TooltipPaletteDecoder) {
     std::vector<std::string> twoFields = emptySlots();
     twoFields[0] = "ff112233";
     twoFields[12] = "ffabcdef";
-    checkTable<R>("tooltip-palette:",
+    checkTable<R>(qv::fuzzing::PreferenceInput::TooltipPalette, "tooltip-palette",
                   {
                       {std::nullopt, R{}},
                       {text(palette(emptySlots())), R{}},
@@ -151,7 +156,7 @@ TEST(Records, SubHudStateDecoder) {
     using R = qv::ui::SubHudState;
     const std::array<bool, 7> current{false, true, false, false, false, false, true};
     const auto decode = [&current](const StoredValue& v) { return qv::ui::decodeSubHudState(v, current); };
-    checkTable<R>("sub-hud:",
+    checkTable<R>(qv::fuzzing::PreferenceInput::SubHudState, "sub-hud",
                   {
                       {std::nullopt, R{current, false, 0, 0, false}},
                       {text("2|127|1|100000|0"), R{{true, true, true, true, true, true, true}, true, 100000, 0, false}},
@@ -197,7 +202,7 @@ TEST(Records, OldSubHudPixelPositionsMustBeConvertedBeforeTheyAreWritten) {
 
 TEST(Records, BuffColumnsDecoder) {
     using R = qv::ui::BuffColumns;
-    checkTable<R>("buff-columns:",
+    checkTable<R>(qv::fuzzing::PreferenceInput::BuffColumns, "buff-columns",
                   {
                       {std::nullopt, R{}},
                       {text("1,1,10"), R{true, 10}},
