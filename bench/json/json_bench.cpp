@@ -8,11 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/best_times.h"
 #include "core/json/reader.h"
 
 namespace {
@@ -150,37 +150,13 @@ void rapidJsonAndRelease(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
-// Keeps the console output and remembers, per benchmark, the best time per
-// iteration over all repetitions: the machine is shared, and the best run is
-// the one least disturbed by other work.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.GetAdjustedRealTime();
-            const auto [entry, inserted] = bestTime_.emplace(run.run_name.function_name, seconds);
-            if (!inserted && seconds < entry->second) entry->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        printRatio("JSON parse", kOursName, kRapidName);
-        printRatio("JSON parse and release", kOursWholeName, kRapidWholeName);
-    }
-
-private:
-    void printRatio(const char* what, const char* oursName, const char* rapidName) const {
-        const auto ours = bestTime_.find(oursName);
-        const auto rapid = bestTime_.find(rapidName);
-        if (ours == bestTime_.end() || rapid == bestTime_.end()) return;
-        std::printf("%s of %zu bytes: throughput ours/RapidJSON = %.2fx (best of runs: %.2f ms vs %.2f ms)\n", what,
-                    document().size(), rapid->second / ours->second, ours->second, rapid->second);
-    }
-
-    std::map<std::string, double> bestTime_;
-};
+void printRatio(const qv::bench::BestTimes& times, const char* what, const char* oursName, const char* rapidName) {
+    const double ours = times.best(oursName);
+    const double rapid = times.best(rapidName);
+    if (ours <= 0 || rapid <= 0) return;
+    std::printf("%s of %zu bytes: throughput ours/RapidJSON = %.2fx (best of runs: %.2f ms vs %.2f ms)\n", what,
+                document().size(), rapid / ours, ours, rapid);
+}
 
 }  // namespace
 
@@ -193,16 +169,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(kRapidWholeName, rapidJsonAndRelease)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(kRepetitions);
-    // Repetitions of the two run interleaved, so that both meet the same load.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    qv::bench::BestTimes times;
+    if (!qv::bench::runInterleaved(argc, argv, times)) return 1;
+    printRatio(times, "JSON parse", kOursName, kRapidName);
+    printRatio(times, "JSON parse and release", kOursWholeName, kRapidWholeName);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 // keys, as drawing code does every frame) against one find of the same key
 // in a std::map<std::string, PreferenceValue> under a std::mutex, measured in
 // the same run; the ratio is printed at the end (goal: at most 4x).
+#include "bench/support/best_times.h"
 #include "core/diag/log.h"
 #include "prefs/pc_store/pc_preferences.h"
 #include "testing/support/temp_dir.h"
@@ -12,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -59,49 +59,20 @@ void mapFindUnderMutex(benchmark::State& state) {
     }
 }
 
-// Keeps the console output and remembers, per benchmark, the best time per
-// iteration over the repetitions: the machine is shared, and the best run is
-// the one least disturbed by other work.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-            const double seconds = run.GetAdjustedRealTime();
-            const auto [entry, inserted] = best_.emplace(run.run_name.function_name, seconds);
-            if (!inserted && seconds < entry->second) entry->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() const {
-        const auto typed = best_.find(kTypedReadName);
-        const auto map = best_.find(kMapFindName);
-        if (typed == best_.end() || map == best_.end()) return;
-        std::printf("hudScale / map find under a mutex = %.2fx (best of runs: %.1f ns vs %.1f ns)\n",
-                    typed->second / map->second, typed->second, map->second);
-    }
-
-private:
-    std::map<std::string, double> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     pc::setDebuggerOutput(false);
     benchmark::RegisterBenchmark(kTypedReadName, typedRead)->Repetitions(kRepetitions);
     benchmark::RegisterBenchmark(kMapFindName, mapFindUnderMutex)->Repetitions(kRepetitions);
-    // Repetitions of the two run interleaved, so that both meet the same load.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    qv::bench::BestTimes times;
+    if (!qv::bench::runInterleaved(argc, argv, times)) return 1;
+    const double typed = times.best(kTypedReadName);
+    const double map = times.best(kMapFindName);
+    if (typed > 0 && map > 0) {
+        std::printf("hudScale / map find under a mutex = %.2fx (best of runs: %.1f ns vs %.1f ns)\n", typed / map,
+                    typed, map);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -25,25 +25,17 @@ constexpr const char* kFull = "Saved account list is full. Delete an account bef
 
 using Bytes = std::vector<unsigned char>;
 
-// Plain record bytes are wiped on every way out of the scope that holds them.
-class WipedBytes {
+// Plain record bytes and passwords are wiped on every way out of the scope
+// that holds them.
+template <typename Buffer>
+class Wiped {
 public:
-    WipedBytes() = default;
-    ~WipedBytes() { core::secureWipe(bytes); }
-    WipedBytes(const WipedBytes&) = delete;
-    WipedBytes& operator=(const WipedBytes&) = delete;
+    Wiped() = default;
+    ~Wiped() { core::secureWipe(value); }
+    Wiped(const Wiped&) = delete;
+    Wiped& operator=(const Wiped&) = delete;
 
-    Bytes bytes;
-};
-
-class WipedUnits {
-public:
-    WipedUnits() = default;
-    ~WipedUnits() { core::secureWipe(units); }
-    WipedUnits(const WipedUnits&) = delete;
-    WipedUnits& operator=(const WipedUnits&) = delete;
-
-    std::u16string units;
+    Buffer value;
 };
 
 bool sameIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
@@ -187,27 +179,27 @@ void SavedAccountList::save(const std::u16string& account, const std::u16string&
 }
 
 std::vector<SavedAccount> SavedAccountList::read() {
-    WipedBytes record;
-    if (!vault_.load(entryName_, record.bytes)) return {};
-    if (record.bytes.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
-    if (record.bytes.size() < sizeof kMagic) throw core::VaultError(kCorrupt);
-    if (!std::equal(std::begin(kMagic), std::end(kMagic), record.bytes.begin())) {
+    Wiped<Bytes> record;
+    if (!vault_.load(entryName_, record.value)) return {};
+    if (record.value.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
+    if (record.value.size() < sizeof kMagic) throw core::VaultError(kCorrupt);
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), record.value.begin())) {
         throw core::VaultError(kUnsupported);
     }
 
-    RecordReader reader(record.bytes);
+    RecordReader reader(record.value);
     reader.u32();
     const std::uint32_t count = reader.u32();
     if (count > kMaxAccounts) throw core::VaultError(kLimitExceeded);
     std::vector<SavedAccount> accounts;
     accounts.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        WipedUnits account;
-        WipedUnits password;
-        reader.readString(kMaxAccountUnits, account.units);
-        reader.readString(kMaxPasswordUnits, password.units);
-        if (findAccount(accounts, account.units) != accounts.end()) throw core::VaultError(kDuplicate);
-        accounts.emplace_back(account.units, password.units);
+        Wiped<std::u16string> account;
+        Wiped<std::u16string> password;
+        reader.readString(kMaxAccountUnits, account.value);
+        reader.readString(kMaxPasswordUnits, password.value);
+        if (findAccount(accounts, account.value) != accounts.end()) throw core::VaultError(kDuplicate);
+        accounts.emplace_back(account.value, password.value);
     }
     if (reader.left() != 0) throw core::VaultError(kCorrupt);
     return accounts;
@@ -218,16 +210,16 @@ void SavedAccountList::write(const std::vector<SavedAccount>& accounts) {
         vault_.remove(entryName_);
         return;
     }
-    WipedBytes record;
-    record.bytes.reserve(kMaxRecordBytes);
-    record.bytes.insert(record.bytes.end(), std::begin(kMagic), std::end(kMagic));
-    putU32(record.bytes, static_cast<std::uint32_t>(accounts.size()));
+    Wiped<Bytes> record;
+    record.value.reserve(kMaxRecordBytes);
+    record.value.insert(record.value.end(), std::begin(kMagic), std::end(kMagic));
+    putU32(record.value, static_cast<std::uint32_t>(accounts.size()));
     for (const SavedAccount& entry : accounts) {
-        putString(record.bytes, entry.account);
-        putString(record.bytes, entry.password);
+        putString(record.value, entry.account);
+        putString(record.value, entry.password);
     }
-    if (record.bytes.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
-    vault_.save(entryName_, record.bytes.data(), record.bytes.size());
+    if (record.value.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
+    vault_.save(entryName_, record.value.data(), record.value.size());
 }
 
 }  // namespace qv::ui

@@ -3,6 +3,7 @@
 #include "fuzz/preferences/preference_inputs.h"
 #include "prefs/vault/pc_secure_store.h"
 #include "testing/support/data_root.h"
+#include "testing/support/error_text.h"
 #include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
@@ -56,12 +57,7 @@ std::u16string numbered(const char16_t* stem, int i) {
 
 template <typename Run>
 std::string vaultError(Run run) {
-    try {
-        run();
-    } catch (const qv::core::VaultError& e) {
-        return e.what();
-    }
-    return {};
+    return qv::testing::errorText<qv::core::VaultError>(run);
 }
 
 class SavedAccounts : public ::testing::Test {

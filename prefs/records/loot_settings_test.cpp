@@ -2,7 +2,7 @@
 
 #include "fuzz/preferences/preference_inputs.h"
 #include "prefs/pc_store/pc_preferences.h"
-#include "prefs/records/record_test_support.h"
+#include "testing/support/error_text.h"
 #include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
@@ -31,9 +31,9 @@ Outcome attempt(Run run) {
     }
 }
 
-StoredValue text(std::string s) { return qv::ui::testing::storedText(std::move(s)); }
+StoredValue text(std::string s) { return StoredValue(PreferenceValue(std::move(s))); }
 
-using qv::ui::testing::errorOf;
+using qv::testing::errorText;
 
 LootSettings withFlags(std::uint32_t flags, std::uint32_t price) {
     LootSettings settings;
@@ -70,7 +70,7 @@ TEST(LootSettings, VersionOneDecoder) {
         EXPECT_EQ(attempt([&] { return qv::ui::decodeLootSettingsV1(input); }), expected) << input;
     }
     EXPECT_EQ(qv::ui::encodeLootSettingsV1(withFlags(7, 5)), "1,7,5");
-    EXPECT_EQ(errorOf([] { qv::ui::encodeLootSettingsV1(withFlags(1, 1000000000)); }), "Loot price range");
+    EXPECT_EQ(errorText([] { qv::ui::encodeLootSettingsV1(withFlags(1, 1000000000)); }), "Loot price range");
 }
 
 TEST(LootSettings, VersionTwoKeepsItsSwitchesOnlyWhileVersionOneIsWhatItSaw) {
@@ -140,9 +140,9 @@ TEST(LootSettings, VersionTwoDecoderRefusals) {
 
     LootSettings badGrade;
     badGrade.grade = 8;
-    EXPECT_EQ(errorOf([&] { qv::ui::encodeLootSettingsV2(badGrade, v1); }), "Loot grade range");
-    EXPECT_EQ(errorOf([] { qv::ui::encodeLootSettingsV2(withFlags(1, 1000000000), std::nullopt); }), "Loot price range");
-    EXPECT_EQ(errorOf([] { qv::ui::encodeLootSettingsV2(LootSettings{}, text("x")); }),
+    EXPECT_EQ(errorText([&] { qv::ui::encodeLootSettingsV2(badGrade, v1); }), "Loot grade range");
+    EXPECT_EQ(errorText([] { qv::ui::encodeLootSettingsV2(withFlags(1, 1000000000), std::nullopt); }), "Loot price range");
+    EXPECT_EQ(errorText([] { qv::ui::encodeLootSettingsV2(LootSettings{}, text("x")); }),
               "Invalid loot settings version/length");
 }
 
@@ -173,10 +173,10 @@ TEST(LootSettings, PublishRefusesWhatNoRecordCouldHold) {
     settings.publish();
     EXPECT_EQ(qv::ui::currentLootSettings(), settings);
 
-    EXPECT_EQ(errorOf([] { withFlags(1, 1000000000).publish(); }), "Invalid saved loot price");
+    EXPECT_EQ(errorText([] { withFlags(1, 1000000000).publish(); }), "Invalid saved loot price");
     LootSettings badGrade;
     badGrade.grade = 8;
-    EXPECT_EQ(errorOf([&] { badGrade.publish(); }), "Invalid saved loot price");
+    EXPECT_EQ(errorText([&] { badGrade.publish(); }), "Invalid saved loot price");
     EXPECT_EQ(qv::ui::currentLootSettings(), settings);
     LootSettings{}.publish();
 }

@@ -3,8 +3,8 @@
 #include "fuzz/preferences/preference_inputs.h"
 #include "prefs/pc_store/pc_preferences.h"
 #include "prefs/records/record_loaders.h"
-#include "prefs/records/record_test_support.h"
 #include "prefs/studio_error/studio_error.h"
+#include "testing/support/error_text.h"
 #include "testing/support/seeds.h"
 #include "testing/support/temp_dir.h"
 
@@ -63,7 +63,7 @@ void checkTable(qv::fuzzing::PreferenceInput input, const std::string& record,
     }
 }
 
-StoredValue text(std::string s) { return qv::ui::testing::storedText(std::move(s)); }
+StoredValue text(std::string s) { return StoredValue(PreferenceValue(std::move(s))); }
 
 TEST(Records, LootPresentationDecoder) {
     using R = qv::ui::LootPresentation;
@@ -239,7 +239,7 @@ TEST(Records, EncodersRefuseWhatTheDecodersWouldRefuse) {
         {[] { qv::ui::encodeBuffColumns({true, 11}); }, "Own buff columns must be1..10"},
         {[] { qv::ui::encodeSubHudState({{}, true, -1, 0, false}); }, "SubHUD preference outside own schema"},
     };
-    for (const auto& [encode, error] : cases) EXPECT_EQ(qv::ui::testing::errorOf(encode), error);
+    for (const auto& [encode, error] : cases) EXPECT_EQ(qv::testing::errorText(encode), error);
     EXPECT_EQ(qv::ui::encodeSubHudState({{}, false, -1, 7, false}), "2|0|0|0|0");
 }
 

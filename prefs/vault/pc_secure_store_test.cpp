@@ -1,6 +1,7 @@
 #include "prefs/vault/pc_secure_store.h"
 
 #include "testing/support/data_root.h"
+#include "testing/support/error_text.h"
 #include "testing/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,9 @@ namespace {
 
 std::vector<unsigned char> bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-// The text of the VaultError the call throws, empty when it returns.
 template <typename Run>
 std::string vaultError(Run run) {
-    try {
-        run();
-    } catch (const qv::core::VaultError& e) {
-        return e.what();
-    }
-    return {};
+    return qv::testing::errorText<qv::core::VaultError>(run);
 }
 
 class Vault : public ::testing::Test {
