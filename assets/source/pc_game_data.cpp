@@ -1,6 +1,5 @@
 #include "assets/source/pc_game_data.h"
 
-#include "prefs/store/preference_defaults.h"
 #include "prefs/store/preferences.h"
 
 namespace pcshell {
@@ -18,15 +17,7 @@ const qv::core::AssetSource* PcGameData::assets() const { return assets_; }
 
 std::string PcGameData::patchFolder() const { return patchFolder_; }
 
-int PcGameData::lastZone(int fallback) const {
-    if (const qv::ui::PreferenceValue* stored = preferences_->get(kSection, kLastZoneKey)) {
-        if (const auto* zone = std::get_if<std::int32_t>(stored)) return *zone;
-    }
-    if (const qv::ui::PreferenceValue* builtIn = qv::ui::preferenceDefault(kSection, kLastZoneKey)) {
-        if (const auto* zone = std::get_if<std::int32_t>(builtIn)) return *zone;
-    }
-    return fallback;
-}
+int PcGameData::lastZone(int fallback) const { return preferences_->intOr(kSection, kLastZoneKey, fallback); }
 
 void PcGameData::setLastZone(int zone) { preferences_->set(kSection, kLastZoneKey, qv::ui::PreferenceValue(zone)); }
 
