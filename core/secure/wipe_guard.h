@@ -17,6 +17,7 @@ class WipeGuard {
 public:
     WipeGuard(void* data, std::size_t size) noexcept : target_(data), size_(size), wipe_(&wipeBytes) {}
     explicit WipeGuard(std::string& text) noexcept : target_(&text), wipe_(&wipeText) {}
+    explicit WipeGuard(std::u16string& text) noexcept : target_(&text), wipe_(&wipeWideText) {}
     explicit WipeGuard(std::vector<unsigned char>& bytes) noexcept : target_(&bytes), wipe_(&wipeVector) {}
     template <std::size_t N>
     explicit WipeGuard(std::array<std::uint8_t, N>& bytes) noexcept : WipeGuard(bytes.data(), N) {}
@@ -41,6 +42,9 @@ private:
     using Wipe = void (*)(void* target, std::size_t size) noexcept;
     static void wipeBytes(void* target, std::size_t size) noexcept { secureWipe(target, size); }
     static void wipeText(void* target, std::size_t) noexcept { secureWipe(*static_cast<std::string*>(target)); }
+    static void wipeWideText(void* target, std::size_t) noexcept {
+        secureWipe(*static_cast<std::u16string*>(target));
+    }
     static void wipeVector(void* target, std::size_t) noexcept {
         secureWipe(*static_cast<std::vector<unsigned char>*>(target));
     }

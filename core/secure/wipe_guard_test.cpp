@@ -22,6 +22,7 @@ struct Grant {
 
 TEST(WipeGuardTest, WipesEveryKindOfSecretWhenAThrowLeavesTheScope) {
     std::string text(40, 't');
+    std::u16string password(30, u'p');
     std::vector<unsigned char> bytes(24, 'b');
     std::array<std::uint8_t, 32> key;
     key.fill(0xAA);
@@ -29,11 +30,12 @@ TEST(WipeGuardTest, WipesEveryKindOfSecretWhenAThrowLeavesTheScope) {
     std::memset(raw, 'r', sizeof raw);
     Grant grant;
     const auto failingScope = [&] {
-        const WipeGuard a(text), b(bytes), c(key), d(raw, sizeof raw), e(grant);
+        const WipeGuard a(text), b(bytes), c(key), d(raw, sizeof raw), e(grant), f(password);
         throw std::runtime_error("send failed");
     };
     EXPECT_THROW(failingScope(), std::runtime_error);
     EXPECT_TRUE(allZero(text.data(), text.capacity()));
+    EXPECT_TRUE(allZero(password.data(), password.capacity() * sizeof(char16_t)));
     EXPECT_TRUE(allZero(bytes.data(), bytes.capacity()));
     EXPECT_TRUE(allZero(key.data(), key.size()));
     EXPECT_TRUE(allZero(raw, sizeof raw));

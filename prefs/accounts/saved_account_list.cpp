@@ -1,15 +1,19 @@
 #include "prefs/accounts/saved_account_list.h"
 
+#include "core/bytes/bounded_reader.h"
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "prefs/vault/secure_store.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace qv::ui {
 namespace {
 
-constexpr unsigned char kMagic[4] = {'L', 'W', 'A', '1'};
+constexpr std::string_view kMagic = "LWA1";
 constexpr std::size_t kMaxRecordBytes = 8192;
 constexpr std::uint32_t kMaxAccounts = 32;
 constexpr std::uint32_t kMaxAccountUnits = 20;
@@ -25,19 +29,6 @@ constexpr const char* kFull = "Saved account list is full. Delete an account bef
 
 using Bytes = std::vector<unsigned char>;
 
-// Plain record bytes and passwords are wiped on every way out of the scope
-// that holds them.
-template <typename Buffer>
-class Wiped {
-public:
-    Wiped() = default;
-    ~Wiped() { core::secureWipe(value); }
-    Wiped(const Wiped&) = delete;
-    Wiped& operator=(const Wiped&) = delete;
-
-    Buffer value;
-};
-
 bool sameIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
     const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
@@ -49,38 +40,25 @@ bool validUnits(const std::u16string& text, std::uint32_t limit) {
     return !text.empty() && text.size() <= limit && text.find(u'\0') == std::u16string::npos;
 }
 
-// The record's bounded reader: every read checks what is left.
-class RecordReader {
-public:
-    explicit RecordReader(const Bytes& bytes) : bytes_(bytes) {}
+// Every fault of the record's bytes (cut short, a count past the end,
+// bytes after the last entry) is the one "corrupt" refusal.
+[[noreturn]] void refuseCorrupt(const core::BoundedReader&, const core::ByteFault&) {
+    throw core::VaultError(kCorrupt);
+}
 
-    std::size_t left() const { return bytes_.size() - at_; }
-
-    std::uint32_t u32() {
-        if (left() < 4) throw core::VaultError(kCorrupt);
-        const std::uint32_t value = std::uint32_t{bytes_[at_]} | std::uint32_t{bytes_[at_ + 1]} << 8 |
-                                    std::uint32_t{bytes_[at_ + 2]} << 16 | std::uint32_t{bytes_[at_ + 3]} << 24;
-        at_ += 4;
-        return value;
+// A length of 1..limit units that fit in what is left, then the units, none
+// of them 0. The caller guards the output, which may hold a password.
+void readString(core::BoundedReader& reader, std::uint32_t limit, std::u16string& out) {
+    const std::uint32_t units = reader.u32le();
+    if (units == 0 || units > limit) throw core::VaultError(kCorrupt);
+    const std::span<const std::uint8_t> bytes = reader.bytes(std::uint64_t{units} * 2);
+    out.reserve(units);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const auto unit = core::loadLittleEndian<std::uint16_t>(bytes.data() + i);
+        if (unit == 0) throw core::VaultError(kCorrupt);
+        out += static_cast<char16_t>(unit);
     }
-
-    // A length of 1..limit units that fit in what is left, then the units,
-    // none of them 0.
-    void readString(std::uint32_t limit, std::u16string& out) {
-        const std::uint32_t units = u32();
-        if (units == 0 || units > limit || left() / 2 < units) throw core::VaultError(kCorrupt);
-        out.reserve(units);
-        for (std::uint32_t i = 0; i < units; ++i, at_ += 2) {
-            const auto unit = static_cast<char16_t>(bytes_[at_] | bytes_[at_ + 1] << 8);
-            if (unit == 0) throw core::VaultError(kCorrupt);
-            out += unit;
-        }
-    }
-
-private:
-    const Bytes& bytes_;
-    std::size_t at_ = 0;
-};
+}
 
 void putU32(Bytes& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
@@ -179,29 +157,28 @@ void SavedAccountList::save(const std::u16string& account, const std::u16string&
 }
 
 std::vector<SavedAccount> SavedAccountList::read() {
-    Wiped<Bytes> record;
-    if (!vault_.load(entryName_, record.value)) return {};
-    if (record.value.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
-    if (record.value.size() < sizeof kMagic) throw core::VaultError(kCorrupt);
-    if (!std::equal(std::begin(kMagic), std::end(kMagic), record.value.begin())) {
-        throw core::VaultError(kUnsupported);
-    }
+    Bytes record;
+    const core::WipeGuard recordGuard(record);
+    if (!vault_.load(entryName_, record)) return {};
+    if (record.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
 
-    RecordReader reader(record.value);
-    reader.u32();
-    const std::uint32_t count = reader.u32();
+    auto reader = core::BoundedReader::over(std::span<const std::uint8_t>(record.data(), record.size()), "LWA1",
+                                            refuseCorrupt);
+    if (reader.chars(kMagic.size()) != kMagic) throw core::VaultError(kUnsupported);
+    const std::uint32_t count = reader.u32le();
     if (count > kMaxAccounts) throw core::VaultError(kLimitExceeded);
     std::vector<SavedAccount> accounts;
     accounts.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        Wiped<std::u16string> account;
-        Wiped<std::u16string> password;
-        reader.readString(kMaxAccountUnits, account.value);
-        reader.readString(kMaxPasswordUnits, password.value);
-        if (findAccount(accounts, account.value) != accounts.end()) throw core::VaultError(kDuplicate);
-        accounts.emplace_back(account.value, password.value);
+        std::u16string account;
+        std::u16string password;
+        const core::WipeGuard passwordGuard(password);
+        readString(reader, kMaxAccountUnits, account);
+        readString(reader, kMaxPasswordUnits, password);
+        if (findAccount(accounts, account) != accounts.end()) throw core::VaultError(kDuplicate);
+        accounts.emplace_back(std::move(account), password);
     }
-    if (reader.left() != 0) throw core::VaultError(kCorrupt);
+    reader.expectEnd();
     return accounts;
 }
 
@@ -210,16 +187,18 @@ void SavedAccountList::write(const std::vector<SavedAccount>& accounts) {
         vault_.remove(entryName_);
         return;
     }
-    Wiped<Bytes> record;
-    record.value.reserve(kMaxRecordBytes);
-    record.value.insert(record.value.end(), std::begin(kMagic), std::end(kMagic));
-    putU32(record.value, static_cast<std::uint32_t>(accounts.size()));
+    Bytes record;
+    const core::WipeGuard recordGuard(record);
+    // Reserved whole up front: a reallocation would leave plain bytes behind.
+    record.reserve(kMaxRecordBytes);
+    record.insert(record.end(), kMagic.begin(), kMagic.end());
+    putU32(record, static_cast<std::uint32_t>(accounts.size()));
     for (const SavedAccount& entry : accounts) {
-        putString(record.value, entry.account);
-        putString(record.value, entry.password);
+        putString(record, entry.account);
+        putString(record, entry.password);
     }
-    if (record.value.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
-    vault_.save(entryName_, record.value.data(), record.value.size());
+    if (record.size() > kMaxRecordBytes) throw core::VaultError(kTooLarge);
+    vault_.save(entryName_, record.data(), record.size());
 }
 
 }  // namespace qv::ui

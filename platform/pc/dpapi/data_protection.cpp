@@ -1,6 +1,7 @@
 #include "platform/pc/dpapi/data_protection.h"
 
 #include "core/secure/wipe.h"
+#include "core/secure/wipe_guard.h"
 #include "platform/pc/files/ensure_directory.h"
 #include "platform/pc/folders/data_folders.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'Q', 'V', 'D', 'P'};
 constexpr unsigned char kVersion = 1;
-constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kNonceBytes = 12;
 constexpr std::size_t kTagBytes = 16;
 constexpr std::size_t kHeaderBytes = sizeof kMagic + 1 + kNonceBytes;
@@ -31,20 +31,7 @@ constexpr unsigned char kAssociatedData[] = {'L', 'u', 'm', 'o', 'r', 'a', 'Q', 
 constexpr const char* kKeyFolder = "/vault-key";
 constexpr const char* kKeyFile = "/user.key";
 
-// The user's key, wiped whenever it leaves scope.
-class Key {
-public:
-    Key() = default;
-    ~Key() { qv::core::secureWipe(bytes_.data(), bytes_.size()); }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-
-    unsigned char* data() { return bytes_.data(); }
-    const unsigned char* data() const { return bytes_.data(); }
-
-private:
-    std::array<unsigned char, kKeyBytes> bytes_{};
-};
+using Key = std::array<std::uint8_t, 32>;
 
 class Descriptor {
 public:
@@ -72,12 +59,12 @@ KeyRead readKey(const std::string& path, Key& key) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.get() < 0) return errno == ENOENT ? KeyRead::Missing : KeyRead::Unusable;
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != kKeyBytes) {
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != sizeof(Key)) {
         return KeyRead::Unusable;
     }
     std::size_t got = 0;
-    while (got < kKeyBytes) {
-        const ssize_t n = ::read(file.get(), key.data() + got, kKeyBytes - got);
+    while (got < sizeof(Key)) {
+        const ssize_t n = ::read(file.get(), key.data() + got, sizeof(Key) - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return KeyRead::Unusable;
         got += static_cast<std::size_t>(n);
@@ -100,11 +87,11 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size) {
 // private file first (mode 0600 from its creation on) and then linked to the
 // key name, which fails when another process got there first.
 KeyRead createKey(const std::string& folder, const std::string& path, Key& key) {
-    if (RAND_bytes(key.data(), static_cast<int>(kKeyBytes)) != 1) return KeyRead::Unusable;
+    if (RAND_bytes(key.data(), static_cast<int>(sizeof(Key))) != 1) return KeyRead::Unusable;
     std::string temporary = path + ".XXXXXX";
     const Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) return KeyRead::Unusable;
-    const bool written = writeAll(file.get(), key.data(), kKeyBytes) && ::fsync(file.get()) == 0;
+    const bool written = writeAll(file.get(), key.data(), sizeof(Key)) && ::fsync(file.get()) == 0;
     const bool linked = written && ::link(temporary.c_str(), path.c_str()) == 0;
     const int linkError = errno;
     ::unlink(temporary.c_str());
@@ -135,7 +122,8 @@ bool userKey(Key& key) {
 
 bool dpapiProtect(std::span<const unsigned char> plain, std::vector<unsigned char>& blob) {
     if (plain.size() > static_cast<std::size_t>(INT_MAX) - kHeaderBytes - kTagBytes) return false;
-    Key key;
+    Key key{};
+    const qv::core::WipeGuard keyGuard(key);
     if (!userKey(key)) return false;
 
     std::vector<unsigned char> sealed(kHeaderBytes + plain.size() + kTagBytes);
@@ -163,7 +151,8 @@ bool dpapiProtect(std::span<const unsigned char> plain, std::vector<unsigned cha
 bool dpapiUnprotect(std::span<const unsigned char> blob, std::vector<unsigned char>& plain) {
     if (blob.size() < kHeaderBytes + kTagBytes || blob.size() > static_cast<std::size_t>(INT_MAX)) return false;
     if (std::memcmp(blob.data(), kMagic, sizeof kMagic) != 0 || blob[sizeof kMagic] != kVersion) return false;
-    Key key;
+    Key key{};
+    const qv::core::WipeGuard keyGuard(key);
     if (!userKey(key)) return false;
 
     const unsigned char* nonce = blob.data() + sizeof kMagic + 1;
@@ -173,6 +162,8 @@ bool dpapiUnprotect(std::span<const unsigned char> blob, std::vector<unsigned ch
     std::memcpy(tag.data(), sealed + sealedBytes, kTagBytes);
 
     std::vector<unsigned char> opened(sealedBytes);
+    // Bytes decrypted before a failed tag check are plain text too.
+    qv::core::WipeGuard openedGuard(opened);
     const Cipher cipher(EVP_CIPHER_CTX_new());
     int length = 0;
     int finalLength = 0;
@@ -182,13 +173,10 @@ bool dpapiUnprotect(std::span<const unsigned char> blob, std::vector<unsigned ch
         EVP_DecryptUpdate(cipher.get(), opened.data(), &length, sealed, static_cast<int>(sealedBytes)) == 1 &&
         EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagBytes), tag.data()) == 1 &&
         EVP_DecryptFinal_ex(cipher.get(), opened.data() + length, &finalLength) == 1;
-    if (!ok) {
-        // Bytes decrypted before the tag check failed are plain text too.
-        qv::core::secureWipe(opened);
-        return false;
-    }
+    if (!ok) return false;
     qv::core::secureWipe(plain);
     plain = std::move(opened);
+    openedGuard.release();
     return true;
 }
 
