@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "render/loading/zone_warmup.h"
 #include "render/logprint/log_print.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
@@ -38,6 +39,8 @@ NativeApp::~NativeApp() {
 NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath) {
     auto app = std::make_unique<NativeApp>();
     app->dataPath = dataPath != nullptr ? dataPath : "";
+    app->internalDataPath = app->dataPath.c_str();
+    app->externalDataPath = app->dataPath.c_str();
     app->assets = assets;
     app->glue.onAppCommand = &onAppCommand;
     app->glue.app = app.get();
@@ -118,11 +121,12 @@ int worldFrame(NativeApp* app) {
         try {
             engine.backgroundTick(std::min(static_cast<float>(now - engine.lastFrameTime), kBackgroundStepLimit));
         } catch (const std::exception& error) {
-            pcshell::logPrint(4, kTag, "BACKGROUND_ERROR %s", error.what());
             {
                 std::lock_guard<std::mutex> guard(worldMutex());
                 render::bridgeErrorText() = error.what();
+                render::globalLivePlayer().sessionActive = 0;
             }
+            pcshell::logPrint(4, kTag, "BACKGROUND_ERROR %s", error.what());
             app->failed.store(true);
         }
     }
@@ -131,6 +135,14 @@ int worldFrame(NativeApp* app) {
 
 void postAppCommand(NativeApp* app, std::int32_t command) {
     if (app != nullptr && app->engine) onAppCommand(&app->glue, command);
+}
+
+void setWorldShown(NativeApp* app, int shown) {
+    if (app == nullptr || !app->engine) return;
+    render::Engine& engine = *app->engine;
+    engine.resumed = shown != 0 ? 1 : 0;
+    engine.lastFrameTime = steadySeconds();
+    if (shown == 0) engine.rememberNpcPositions();
 }
 
 void holdWorldInit(NativeApp* app, bool hold) {
@@ -144,5 +156,17 @@ int hasWorldFailed(const NativeApp* app) {
 int isWorldInitialised(const NativeApp* app) {
     return app != nullptr && app->engine && app->engine->ready != 0 ? 1 : 0;
 }
+
+int isWorldPresentable(const NativeApp* app) {
+    if (app == nullptr || app->failed.load() || !app->engine) return 0;
+    const render::Engine& engine = *app->engine;
+    if (engine.ready == 0 || engine.liveWorld == 0) return 0;
+    if (!render::zoneSettled.load() || !engine.errorText.empty() || engine.display == nullptr) return 0;
+    return engine.worldEntry == 0 || engine.ownPlayer.sessionActive != 0 ? 1 : 0;
+}
+
+void setPhysicalMemory(std::uint64_t bytes) { render::physicalMemory.store(bytes); }
+
+void stopZoneWarmup() { render::stopZoneWarmup(); }
 
 }  // namespace qv::native

@@ -25,11 +25,19 @@ struct NativeApp {
     NativeApp& operator=(const NativeApp&) = delete;
     ~NativeApp();
 
-    std::string dataPath;
+    // The activity record's head as the phone platform lays it out; the PC
+    // fills only what the engine reads.
+    void* unused[3] = {};
+    const char* internalDataPath = "";
+    const char* externalDataPath = "";
+    std::int32_t platformLevel = 26;
+    void* unusedHandle = nullptr;
     const core::AssetSource* assets = nullptr;
+    const char* obbPath = "";
     std::atomic<bool> failed{false};
     render::NativeAppGlue glue;
     std::uint8_t bytes[2] = {};
+    std::string dataPath;
     std::unique_ptr<render::Engine> engine;
     std::thread loadThread;
     std::atomic<bool> loaderDone{false};
@@ -52,8 +60,20 @@ void destroyWorld(NativeApp* app);
 // then a frame or a background tick. 1 when a full frame was drawn.
 int worldFrame(NativeApp* app);
 void postAppCommand(NativeApp* app, std::int32_t command);
+// Shows (non-zero) or hides the world view: the engine's resumed flag, the
+// last tick time stamped; hiding also pauses the actors.
+void setWorldShown(NativeApp* app, int shown);
 void holdWorldInit(NativeApp* app, bool hold);
 int hasWorldFailed(const NativeApp* app);
 int isWorldInitialised(const NativeApp* app);
+// 1 when a measurement of the world's frames means something: not failed,
+// initialised with its scene, no zone switch in flight, no error, a surface,
+// and the session active whenever a player is present.
+int isWorldPresentable(const NativeApp* app);
+// The machine's total physical memory in bytes (0 when unknown), which the
+// engine's zone residency compares with its threshold.
+void setPhysicalMemory(std::uint64_t bytes);
+// Stops and joins the zone file warm-up thread, if one runs.
+void stopZoneWarmup();
 
 }  // namespace qv::native

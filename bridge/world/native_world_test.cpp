@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "render/loading/zone_warmup.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
 #include "testing/gamedata/dds_writer.h"
@@ -183,9 +185,14 @@ TEST_F(NativeWorld, BeforeTheStartCommandsOnlyMoveFocusAndResume) {
 
 TEST_F(NativeWorld, AStartWithoutACurrentSurfaceFailsTheWorld) {
     NativeApp* app = createHeld();
+    {
+        std::lock_guard<std::mutex> guard(worldMutex());
+        render::globalLivePlayer().sessionActive = 1;
+    }
     gl.makeCurrentWithoutSurface();
     startFrames(app);
     EXPECT_EQ(hasWorldFailed(app), 1);
+    EXPECT_EQ(render::copyGlobalLivePlayer().sessionActive, 0);  // the session's movement stops with the world
     EXPECT_EQ(app->engine->errorText, "PC: geçerli EGL bağlamı yok");
     {
         std::lock_guard<std::mutex> guard(worldMutex());
@@ -241,7 +248,7 @@ TEST_F(NativeWorld, TheZoneWorkerIsCancelledAndJoinedAtStopAndAtDestruction) {
 }
 
 TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
-    render::resetWorldEntry(21, 10.0f, 0.0f, 20.0f, 1, false);
+    render::resetSession(21, 10.0f, 20.0f, 0.0f, 1, false);
     NativeApp* app = createHeld();
     Engine& engine = *app->engine;
     engine.liveWorld = 1;
@@ -297,10 +304,10 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
 TEST_F(NativeWorld, TheStopKeepsLiveEffectsOnlyWhenTheOwnPlayerKeepsTheSession) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);
-        render::resetWorldEntry(21, 0.0f, 0.0f, 0.0f, 1, false);
+        render::resetSession(21, 0.0f, 0.0f, 0.0f, 1, false);
         {
             std::lock_guard<std::mutex> guard(worldMutex());
-            render::globalLivePlayer().keepSession = keep ? 1 : 0;
+            render::globalLivePlayer().sessionActive = keep ? 1 : 0;
         }
         NativeApp* app = createHeld();
         Engine& engine = *app->engine;
@@ -314,6 +321,90 @@ TEST_F(NativeWorld, TheStopKeepsLiveEffectsOnlyWhenTheOwnPlayerKeepsTheSession) 
         destroyWorld(app);
         render::zoneSettled.store(true);
     }
+}
+
+TEST_F(NativeWorld, AHiddenWorldDrawsNothingUntilItIsShownAgain) {
+    NativeApp* app = createHeld();
+    startFrames(app);
+    ASSERT_EQ(worldFrame(app), 1);
+    Engine& engine = *app->engine;
+    const double before = engine.lastFrameTime;
+    setWorldShown(app, 0);
+    EXPECT_EQ(engine.resumed, 0);
+    EXPECT_GE(engine.lastFrameTime, before);
+    EXPECT_EQ(worldFrame(app), 0);
+    setWorldShown(app, 1);
+    EXPECT_EQ(worldFrame(app), 1);
+    setWorldShown(nullptr, 1);  // nothing to show
+    destroyWorld(app);
+}
+
+TEST_F(NativeWorld, APresentableWorldIsStartedWithItsSceneAndSessionAndNoError) {
+    NativeApp* app = createHeld();
+    EXPECT_EQ(isWorldPresentable(app), 0);  // not started yet
+    startFrames(app);
+    Engine& engine = *app->engine;
+    EXPECT_EQ(isWorldPresentable(app), 0);  // no scene
+    engine.liveWorld = 1;
+    EXPECT_EQ(isWorldPresentable(app), 1);
+    struct Case {
+        const char* name;
+        void (*spoil)(NativeApp&);
+        void (*mend)(NativeApp&);
+    };
+    const Case cases[] = {
+        {"zone switch in flight", [](NativeApp&) { render::zoneSettled.store(false); },
+         [](NativeApp&) { render::zoneSettled.store(true); }},
+        {"error text", [](NativeApp& a) { a.engine->errorText = "x"; }, [](NativeApp& a) { a.engine->errorText.clear(); }},
+        {"player without a session", [](NativeApp& a) { a.engine->worldEntry = 1; },
+         [](NativeApp& a) { a.engine->ownPlayer.sessionActive = 1; }},
+        {"failed", [](NativeApp& a) { a.failed.store(true); }, [](NativeApp& a) { a.failed.store(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil(*app);
+        EXPECT_EQ(isWorldPresentable(app), 0);
+        c.mend(*app);
+        EXPECT_EQ(isWorldPresentable(app), 1);
+    }
+    engine.liveWorld = 0;
+    engine.worldEntry = 0;
+    destroyWorld(app);
+    EXPECT_EQ(isWorldPresentable(nullptr), 0);
+}
+
+TEST(ZoneWarmup, StoppingTakesTheRecordOutAndJoinsItsThread) {
+    auto warmup = std::make_shared<render::ZoneWarmup>();
+    std::atomic<int> passes{0};
+    warmup->thread = std::thread([record = warmup, &passes] {
+        while (!record->stop.load()) {
+            ++passes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::weak_ptr<render::ZoneWarmup> watch = warmup;
+    render::installZoneWarmup(std::move(warmup), "/data/files");
+    EXPECT_EQ(render::zoneWarmupRoot(), "/data/files");
+    stopZoneWarmup();
+    EXPECT_TRUE(watch.expired());  // joined, and nothing holds the record any more
+    EXPECT_EQ(render::zoneWarmupRoot(), "");
+    stopZoneWarmup();  // none runs: nothing to do
+}
+
+TEST(ZoneWarmup, AWarmupThatStopsItselfIsLetGoWithoutAJoin) {
+    std::atomic<bool> done{false};
+    auto warmup = std::make_shared<render::ZoneWarmup>();
+    std::promise<void> installed;
+    std::shared_future<void> ready = installed.get_future().share();
+    warmup->thread = std::thread([record = warmup, ready, &done] {
+        ready.wait();
+        stopZoneWarmup();
+        done.store(record->stop.load());
+    });
+    render::installZoneWarmup(std::move(warmup), "/root");
+    installed.set_value();
+    while (!done.load()) std::this_thread::yield();
+    EXPECT_EQ(render::zoneWarmupRoot(), "");
 }
 
 }  // namespace

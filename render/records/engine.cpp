@@ -32,17 +32,17 @@ Engine::Engine(NativeAppGlue* record) : app(record), createdAt(steadySeconds()) 
     lastFrameTime = createdAt;
     windowStart = createdAt;
     ownPlayer = copyGlobalLivePlayer();
-    worldEntry = ownPlayer.worldEntry;
+    worldEntry = ownPlayer.playerPresent;
     zoneSettled.store(true);
-    appliedEntryCount = ownPlayer.entryCount;
+    appliedEntryCount = static_cast<std::int32_t>(ownPlayer.sessionCount);
     {
         std::lock_guard<std::mutex> guard(native::worldMutex());
         resetSharedWorldState(false);
     }
     if (worldEntry != 0) {
-        position[0] = ownPlayer.attributes[LivePlayer::kPositionX];
-        position[1] = ownPlayer.attributes[LivePlayer::kPositionHeight];
-        position[2] = ownPlayer.attributes[LivePlayer::kPositionZ];
+        position[0] = ownPlayer.x;
+        position[1] = ownPlayer.y;
+        position[2] = ownPlayer.z;
         mapPanel = 0;
     }
 }

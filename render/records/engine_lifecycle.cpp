@@ -157,7 +157,7 @@ void Engine::init() {
             } else if (worldEntry != 0) {
                 zoneJob = std::make_shared<ZoneLoadJob>();
                 zoneJob->zone = ownPlayer.zone();
-                zoneJob->generation = ownPlayer.zoneChanges;
+                zoneJob->generation = static_cast<std::int32_t>(ownPlayer.zoneMoves);
                 zoneWorkerStamp = steadySeconds();
                 runningJob.reset();
                 zoneSettled.store(false);
@@ -511,6 +511,7 @@ void failWorld(NativeAppGlue* app, const char* message, bool engineText) {
     {
         std::lock_guard<std::mutex> guard(worldMutex());
         render::bridgeErrorText() = message;
+        render::globalLivePlayer().sessionActive = 0;
     }
     engine.stopSurface();
     if (app->failed != nullptr) app->failed->store(true);

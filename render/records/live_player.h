@@ -2,62 +2,89 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "render/records/player_records.h"
 #include "render/records/texture_image.h"
 
+namespace qv::core {
+struct LineupCharacterTable;
+struct ClanFlagTable;
+struct CapeTable;
+}  // namespace qv::core
+
 namespace qv::render {
 
-// The live record of one player as the game side reports it. The engine keeps
-// one process-wide instance for the own player (under the world mutex) and
-// copies of it; copies share the shared parts and copy the rest.
+// One actor of the look list the UI hands over (other players and NPCs to
+// draw). Built only by `buildActorLooks`.
+struct ActorLook {
+    static constexpr std::size_t kMaxEquipment = 54;
+
+    std::array<float, 20> values{1.0f, 0.0f};
+    std::uint32_t colour = 0xFFFFFF;
+    std::uint8_t shade = 0;  // float 21, 0..255
+    std::uint8_t flag = 0;   // float 22, 0 or 1
+    std::uint8_t equipmentCount = 0;  // 14 or 54, the same for every actor of a list
+    std::array<std::int32_t, kMaxEquipment> equipment{};
+    std::int32_t id = 0;
+};
+
+// The live record of a player as the game side reports it. The process-wide
+// instance (`globalLivePlayer`, under the world mutex) is the world input
+// record: everything the UI tells the engine about the session, copied whole
+// by the engine at the start of each frame and background tick. Copies share
+// the three tables (immutable once handed over) and copy the rest.
 struct LivePlayer {
-    // Indices into attributes.
-    static constexpr int kPlayerId = 0;
-    static constexpr int kRace = 1;
-    static constexpr int kZone = 5;
-    static constexpr int kMode = 6;
-    static constexpr int kPositionX = 13;
-    static constexpr int kPositionZ = 14;
-    static constexpr int kPositionHeight = 15;
-    static constexpr int kItemSlots = 54;
+    static constexpr std::size_t kEquipmentSlots = 54;
 
-    std::shared_ptr<const PixelImage> emblem;
-    std::shared_ptr<const void> look;
-    std::shared_ptr<const void> source;
-    std::uint8_t worldEntry = 0;  // the player is in the world
-    std::uint8_t entryFresh = 0;  // a world entry waits to be applied
-    std::int32_t zoneChanges = 0;
-    std::int32_t entryCount = 0;
-    std::uint32_t value = 0;
-    std::uint32_t visible = 1;
-    std::uint8_t keepSession = 0;  // keep live effects across the next surface stop
-    std::array<float, 20> attributes{1.0f, static_cast<float>(0xFFFFFF), 0, 0, 0, 0, 0, 0, 1.0f, 0,
-                                     1.0f, 0,    0, 0, 0, 0, 0, 0, 0, -1.0f};
+    std::shared_ptr<const core::LineupCharacterTable> lineupCharacters;
+    std::shared_ptr<const core::ClanFlagTable> clanFlags;
+    std::shared_ptr<const core::CapeTable> capes;
+    // The engine's world logic and background tick run only while the player
+    // is present; movement, routes and queries only while the session is active.
+    std::uint8_t playerPresent = 0;
+    std::uint8_t sessionActive = 0;
+    std::uint32_t zoneMoves = 0;  // with the zone id: is the loaded zone current
+    std::uint32_t sessionCount = 0;
+    std::int32_t valueA = 0;
+    std::uint32_t valueB = 1;  // the item whose costume model the own player wears
+    std::uint8_t appearanceMode = 0;
+    std::uint32_t worldMode = 1;
+    std::uint32_t lookColour = 0xFFFFFF;
+    std::uint32_t looks[3] = {};  // look A (the own race, 1..14), B, C
+    std::uint32_t zoneId = 0;
+    std::uint32_t ownActorId = 0;
+    std::int32_t life = 0;  // alive above 0
+    std::uint32_t state[5] = {1, 0, 1, 0, 0};
+    float x = 0.0f;
+    float z = 0.0f;
+    float y = 0.0f;  // the height
+    float serverX = 0.0f;
+    float serverZ = 0.0f;
+    std::uint32_t serverId = 0;
+    std::int32_t trackedId = -1;  // server position authoritative while it is the own id
     std::string name;
-    std::array<std::uint32_t, kItemSlots> items{};
-    std::int32_t lookId = -1;
-    std::vector<std::int32_t> records;
-    std::vector<std::int32_t> values;
-    std::map<std::int32_t, std::int32_t> partTextures;
-    std::map<std::int32_t, std::int32_t> partModels;
-    std::map<std::int32_t, std::int32_t> effects;
-    std::int32_t trackedId = -1;
-    float scale = 0.0f;
-    std::uint64_t stamps[2] = {};
-    std::int32_t lastId = -1;
-    std::vector<PlayerTextureSlots> textureSlots;
+    std::array<std::int32_t, kEquipmentSlots> equipment{};
+    std::int32_t actorRevision = -1;
+    std::vector<std::array<float, 8>> actorRecords;
+    std::vector<std::array<double, 4>> timedMarks;
+    std::map<std::int32_t, std::int32_t> tripleMaps[2];
+    std::map<std::int32_t, std::int32_t> pairMap;
+    std::int32_t quad[4] = {-1, 0, 0, 0};
+    std::int32_t pair[2] = {};
+    std::int32_t actorListTag = -1;
+    std::vector<ActorLook> actorLooks;
 
-    std::int32_t zone() const { return static_cast<std::int32_t>(attributes[kZone]); }
-    // The keep flag, as the surface stop reads it: false while the player is
-    // not in the world.
-    bool keepsLiveEffects() const { return worldEntry != 0 && keepSession != 0; }
+    std::int32_t zone() const { return static_cast<std::int32_t>(zoneId); }
+    // The surface stop keeps the live effects of a player who is in a session.
+    bool keepsLiveEffects() const { return playerPresent != 0 && sessionActive != 0; }
 };
 
 struct LivePlayerEntry {
@@ -89,11 +116,15 @@ struct SharedWorldState {
 };
 
 // Process-wide state shared by the engine and the game side.
-LivePlayer& globalLivePlayer();        // guarded by the world mutex
+LivePlayer& globalLivePlayer();        // the world input record; world mutex
 SharedWorldState& sharedWorldState();  // guarded by the world mutex
-extern std::atomic<bool> zoneSettled;  // no zone load in flight for the requested zone
+// The zone-ready flag: set while no zone load is in flight for the record's
+// zone and zone-move count; cleared when a session or zone switch begins.
+extern std::atomic<bool> zoneSettled;
 extern std::atomic<int> loadingProgress;     // percent
 extern std::atomic<int> textureFilterLevel;  // 0..2
+extern std::atomic<std::int32_t> prefetchZone;  // the zone the engine may load ahead, -1 none
+extern std::atomic<std::uint64_t> physicalMemory;  // total bytes of the machine, 0 unknown
 
 // The process-wide error text of the native world (guarded by the world mutex).
 std::string& bridgeErrorText();
@@ -102,9 +133,28 @@ LivePlayer copyGlobalLivePlayer();
 // Resets what the frame publishes; the caller holds the world mutex. Without
 // keepSession the session-level parts go too.
 void resetSharedWorldState(bool keepSession);
-// Enters the world or a zone: under the world mutex, resets the per-entry
-// state and the own player's tables, stores zone, position and mode, and
-// counts the entry (and the zone change when the zone differs).
-void resetWorldEntry(std::int32_t zone, float x, float y, float z, std::int32_t mode, bool keep);
+// Empties the per-session bridge queues and published results; the reduced
+// form (keepSome) of a zone change keeps the screen-level ones. The caller
+// holds the world mutex.
+void resetBridgeState(bool keepSome);
+// Starts a session at a place (`keepSome` false) or changes the zone inside
+// one (true), under the world mutex: the bridge reset, a new zone, position
+// and own id in the record (the zone-move count grows when the zone differs),
+// the tables and look lists emptied, the session counted and active, the
+// zone no longer ready.
+void resetSession(std::int32_t zone, float x, float z, float y, std::int32_t ownId, bool keepSome);
+// The own player's reported state under the world mutex; following makes the
+// server position authoritative while the player lives.
+void setPlayerRecordState(float x, float z, float y, std::int32_t ownId, std::int32_t life,
+                          const std::int32_t states[5], bool following);
+
+// Validates and builds a complete actor look list (at most 4096 actors): b
+// floats per actor (17 without ids; with ids 23, 22, 21, 20 or 18 when the
+// float count is the id count times that, else 17), 14 or 54 equipment
+// values per actor, one id per actor when `ids` is not null. Anything out of
+// shape rejects the whole list: no value.
+std::optional<std::vector<ActorLook>> buildActorLooks(const float* values, std::size_t valueCount,
+                                                      const std::int64_t* equipment, std::size_t equipmentCount,
+                                                      const std::int32_t* ids, std::size_t idCount);
 
 }  // namespace qv::render

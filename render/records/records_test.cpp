@@ -36,16 +36,16 @@ TEST(EngineRecords, FreshRecordsStartWithTheirFixedValues) {
     EXPECT_EQ(part.texture.source, nullptr);
 
     const LivePlayer player;
-    EXPECT_EQ(player.visible, 1u);
-    EXPECT_EQ(player.attributes[0], 1.0f);
-    EXPECT_EQ(player.attributes[1], 16777215.0f);
-    EXPECT_EQ(player.attributes[2], 0.0f);
-    EXPECT_EQ(player.attributes[8], 1.0f);
-    EXPECT_EQ(player.attributes[10], 1.0f);
-    EXPECT_EQ(player.attributes[19], -1.0f);
-    EXPECT_EQ(player.lookId, -1);
+    EXPECT_EQ(player.worldMode, 1u);
+    EXPECT_EQ(player.lookColour, 0xFFFFFFu);
+    EXPECT_EQ(player.looks[0], 0u);
+    EXPECT_EQ(player.state[0], 1u);
+    EXPECT_EQ(player.state[2], 1u);
+    EXPECT_EQ(player.valueB, 1u);
     EXPECT_EQ(player.trackedId, -1);
-    EXPECT_EQ(player.lastId, -1);
+    EXPECT_EQ(player.actorRevision, -1);
+    EXPECT_EQ(player.actorListTag, -1);
+    EXPECT_EQ(player.quad[0], -1);
     EXPECT_FALSE(player.keepsLiveEffects());
 
     const SceneGpu scene;
@@ -103,26 +103,27 @@ TEST(EngineRecords, FreshRecordsStartWithTheirFixedValues) {
 }
 
 TEST(EngineRecords, ACopiedLivePlayerKeepsItsSharedPartsAliveAfterTheSourceDies) {
-    auto emblem = std::make_shared<PixelImage>();
-    emblem->width = 7;
-    std::weak_ptr<const PixelImage> watch = emblem;
+    // The tables are opaque here; any object stands in for one.
+    auto table = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = table;
     LivePlayer copy;
     {
         auto source = std::make_unique<LivePlayer>();
-        source->emblem = std::move(emblem);
+        source->capes = std::shared_ptr<const core::CapeTable>(table, reinterpret_cast<const core::CapeTable*>(table.get()));
+        table.reset();
         source->name = "Tarn";
-        source->textureSlots.resize(2);
-        source->textureSlots[1].pixels = std::make_shared<const std::vector<std::uint8_t>>(3, 9);
-        source->partTextures[4] = 5;
+        source->actorLooks.resize(2);
+        source->actorLooks[1].id = 44;
+        source->pairMap[4] = 5;
         copy = *source;
-        EXPECT_EQ(copy.emblem, source->emblem);
-        EXPECT_EQ(copy.textureSlots[1].pixels, source->textureSlots[1].pixels);
+        EXPECT_EQ(copy.capes, source->capes);
     }
     ASSERT_FALSE(watch.expired());
-    EXPECT_EQ(copy.emblem->width, 7);
     EXPECT_EQ(copy.name, "Tarn");
-    EXPECT_EQ(copy.textureSlots[1].pixels->size(), 3u);
-    EXPECT_EQ(copy.partTextures.at(4), 5);
+    EXPECT_EQ(copy.actorLooks[1].id, 44);
+    EXPECT_EQ(copy.pairMap.at(4), 5);
+    copy = LivePlayer{};
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(EngineRecords, ACopiedCharacterReadsTheSameSealedClips) {
@@ -168,11 +169,11 @@ TEST(EngineRecords, AMovedFromEventTakesNewEntriesAndSelfAssignmentChangesNothin
     EXPECT_EQ(moved.parts.at(1), 10);
     LivePlayer player;
     player.name = "same";
-    player.records = {1, 2};
+    player.actorRecords.resize(2);
     LivePlayer& same = player;
     player = same;
     EXPECT_EQ(player.name, "same");
-    EXPECT_EQ(player.records.size(), 2u);
+    EXPECT_EQ(player.actorRecords.size(), 2u);
 }
 
 TEST(EngineRecords, GlNamesMoveWithTheRecordButNeverCopy) {

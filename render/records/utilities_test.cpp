@@ -237,48 +237,60 @@ TEST(PhaseTimer, AddsOnlyWhileBothSwitchesAreOn) {
     EXPECT_GT(total, 0.0);
 }
 
-TEST(WorldEntry, ResetCountsTheEntryAndEmptiesThePlayersTables) {
+TEST(WorldEntry, ResetCountsTheSessionAndEmptiesThePlayersTables) {
     {
         std::lock_guard<std::mutex> guard(native::worldMutex());
         globalLivePlayer() = LivePlayer{};
-        globalLivePlayer().attributes[LivePlayer::kZone] = 21.0f;
-        globalLivePlayer().keepSession = 1;
-        globalLivePlayer().partTextures[1] = 2;
-        globalLivePlayer().textureSlots.resize(3);
-        globalLivePlayer().emblem = std::make_shared<PixelImage>();
+        globalLivePlayer().zoneId = 21;
+        globalLivePlayer().appearanceMode = 101;
+        globalLivePlayer().pairMap[1] = 2;
+        globalLivePlayer().actorLooks.resize(3);
+        globalLivePlayer().actorListTag = 8;
+        globalLivePlayer().valueA = 6;
+        globalLivePlayer().worldMode = 2;
         sharedWorldState().status = "loading";
+        bridgeErrorText() = "old failure";
     }
-    resetWorldEntry(21, 10.0f, 2.0f, 30.0f, 4, true);
+    zoneSettled.store(true);
+    resetSession(21, 10.0f, 30.0f, 2.0f, 4, true);
     LivePlayer player = copyGlobalLivePlayer();
-    EXPECT_EQ(player.zoneChanges, 0);
-    EXPECT_EQ(player.entryCount, 1);
-    EXPECT_TRUE(player.partTextures.empty());
-    EXPECT_TRUE(player.textureSlots.empty());
-    EXPECT_EQ(player.emblem, nullptr);
-    EXPECT_EQ(player.attributes[LivePlayer::kPositionX], 10.0f);
-    EXPECT_EQ(player.attributes[LivePlayer::kPositionZ], 30.0f);
-    EXPECT_EQ(player.attributes[LivePlayer::kPositionHeight], 2.0f);
-    EXPECT_EQ(player.attributes[LivePlayer::kMode], 4.0f);
+    EXPECT_EQ(player.zoneMoves, 0u);
+    EXPECT_EQ(player.sessionCount, 1u);
+    EXPECT_TRUE(player.pairMap.empty());
+    EXPECT_TRUE(player.actorLooks.empty());
+    EXPECT_EQ(player.actorListTag, -1);
+    EXPECT_EQ(player.x, 10.0f);
+    EXPECT_EQ(player.z, 30.0f);
+    EXPECT_EQ(player.y, 2.0f);
+    EXPECT_EQ(player.ownActorId, 4u);
+    EXPECT_EQ(player.valueA, 0);
+    EXPECT_EQ(player.worldMode, 1u);
+    EXPECT_EQ(player.appearanceMode, 101);  // a zone change keeps it
     EXPECT_TRUE(player.keepsLiveEffects());
-    EXPECT_EQ(player.worldEntry, 1);
-    EXPECT_TRUE(sharedWorldState().status.empty());
+    EXPECT_FALSE(zoneSettled.load());
+    {
+        std::lock_guard<std::mutex> guard(native::worldMutex());
+        EXPECT_TRUE(sharedWorldState().status.empty());
+        EXPECT_TRUE(bridgeErrorText().empty());
+    }
 
-    resetWorldEntry(22, 0.0f, 0.0f, 0.0f, 1, false);
+    resetSession(22, 0.0f, 0.0f, 0.0f, 1, false);
     player = copyGlobalLivePlayer();
-    EXPECT_EQ(player.zoneChanges, 1);
-    EXPECT_EQ(player.entryCount, 2);
+    EXPECT_EQ(player.zoneMoves, 1u);
+    EXPECT_EQ(player.sessionCount, 2u);
     EXPECT_EQ(player.zone(), 22);
-    EXPECT_FALSE(player.keepsLiveEffects());
+    EXPECT_EQ(player.appearanceMode, 0);
 
     // The reset waits for a holder of the world mutex.
     std::unique_lock<std::mutex> held(native::worldMutex());
-    std::thread entering([] { resetWorldEntry(23, 0, 0, 0, 1, false); });
-    EXPECT_EQ(globalLivePlayer().entryCount, 2);
+    std::thread entering([] { resetSession(23, 0, 0, 0, 1, false); });
+    EXPECT_EQ(globalLivePlayer().sessionCount, 2u);
     held.unlock();
     entering.join();
-    EXPECT_EQ(copyGlobalLivePlayer().entryCount, 3);
+    EXPECT_EQ(copyGlobalLivePlayer().sessionCount, 3u);
     std::lock_guard<std::mutex> guard(native::worldMutex());
     globalLivePlayer() = LivePlayer{};
+    zoneSettled.store(true);
 }
 
 TEST(EngineConstruction, StartsFromTheGlobalOwnPlayer) {
@@ -301,14 +313,14 @@ TEST(EngineConstruction, StartsFromTheGlobalOwnPlayer) {
     EXPECT_EQ(outside->cameraPitch, 19.5f);
     EXPECT_EQ(outside->cancelLoad.load(), 0);
 
-    resetWorldEntry(5, 100.0f, 7.0f, 200.0f, 1, false);
+    resetSession(5, 100.0f, 200.0f, 7.0f, 1, false);
     auto inside = std::make_unique<Engine>(nullptr);
     EXPECT_EQ(inside->worldEntry, 1);
     EXPECT_EQ(inside->position[0], 100.0f);
     EXPECT_EQ(inside->position[1], 7.0f);
     EXPECT_EQ(inside->position[2], 200.0f);
     EXPECT_EQ(inside->mapPanel, 0);
-    EXPECT_EQ(inside->appliedEntryCount, inside->ownPlayer.entryCount);
+    EXPECT_EQ(inside->appliedEntryCount, static_cast<std::int32_t>(inside->ownPlayer.sessionCount));
     EXPECT_FLOAT_EQ(inside->projectionAspect(2.0f), 2.0f);
     std::lock_guard<std::mutex> guard(native::worldMutex());
     globalLivePlayer() = LivePlayer{};

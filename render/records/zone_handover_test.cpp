@@ -30,7 +30,7 @@ TEST(ZoneHandover, AWorkerFilledJobBecomesTheFramesSnapshot) {
         job->scene.environment.rivers = {1, 2};
         job->scene.environment.waterSource = "river";
         job->ownPlayer.player.name = "Tarn";
-        job->ownPlayer.player.attributes[LivePlayer::kZone] = 21.0f;
+        job->ownPlayer.player.zoneId = 21;
         job->zoneName = "Ardream";
         job->geometry[0] = std::make_shared<SceneUploadGeometry>();
         job->geometry[0]->pageSet.table[2303] = 9.0f;

@@ -20,6 +20,11 @@
 #include "platform/pc/window/display_mode.h"
 
 namespace pc {
+
+GlFunction (*glFunctionLoader)(const char* name) = [](const char* name) -> GlFunction {
+    return reinterpret_cast<GlFunction>(eglGetProcAddress(name));
+};
+
 namespace {
 
 constexpr std::int32_t kDesktopGl = 0;

@@ -44,4 +44,9 @@ struct GlSurface {
     bool headless = false;
 };
 
+// The process's resolver of GL and EGL entry points by name (the GPU drawing
+// path binds its functions through it): eglGetProcAddress by default.
+using GlFunction = void (*)();
+extern GlFunction (*glFunctionLoader)(const char* name);
+
 }  // namespace pc

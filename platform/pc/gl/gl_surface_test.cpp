@@ -116,6 +116,15 @@ TEST_F(GlSurfaceTest, OffscreenWindowGetsAPbufferOfItsClientSize) {
     surface.size(width, height);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
+    // The process's loader resolves the entry points the drawing path binds.
+    for (const char* name : {"glClear", "glTexSubImage2D", "eglSwapBuffers"}) {
+        EXPECT_NE(pc::glFunctionLoader(name), nullptr) << name;
+    }
+    using ClearColor = void (*)(GLfloat, GLfloat, GLfloat, GLfloat);
+    reinterpret_cast<ClearColor>(pc::glFunctionLoader("glClearColor"))(0.0f, 0.0f, 1.0f, 1.0f);
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    EXPECT_EQ(colour[2], 1.0f);
 }
 
 TEST_F(GlSurfaceTest, AProbeNeverFallsBack) {

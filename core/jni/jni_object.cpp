@@ -1,0 +1,3 @@
+#include "core/jni/jni_object.h"
+
+_jobject::~_jobject() = default;
