@@ -5,8 +5,8 @@
 #include "protocol/login/account_grant.h"
 #include "protocol/login/credentials.h"
 #include "protocol/net/operation.h"
-#include "session/login/login_runner.h"
 #include "ui/login/login_failures.h"
+#include "ui/login/login_runner.h"
 #include "ui/login/view_hook.h"
 #include "world/session/world_session.h"
 

@@ -1,4 +1,4 @@
-#include "session/login/login_runner.h"
+#include "ui/login/login_runner.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "session/login/game_server_steps.h"
+#include "ui/login/game_server_steps.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "session/login/account_steps.h"
+#include "ui/login/account_steps.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include "protocol/login/login_sequence.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
-#include "session/login/login_runner.h"
-#include "session/login/world_entry_steps.h"
 #include "ui/login/login_failures.h"
+#include "ui/login/login_runner.h"
 #include "ui/login/view_hook.h"
+#include "ui/login/world_entry_steps.h"
 
 namespace qv::core::login {
 namespace {

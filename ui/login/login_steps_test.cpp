@@ -10,12 +10,12 @@
 #include "protocol/net/operation.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
-#include "session/login/account_steps.h"
-#include "session/login/character_requests.h"
-#include "session/login/game_server_steps.h"
-#include "session/login/manual_ui.h"
-#include "session/login/world_entry_steps.h"
 #include "testing/peer/game_peer.h"
+#include "ui/login/account_steps.h"
+#include "ui/login/character_requests.h"
+#include "ui/login/game_server_steps.h"
+#include "ui/login/manual_ui.h"
+#include "ui/login/world_entry_steps.h"
 #include "world/session/world_session.h"
 
 namespace qv::core::login {

@@ -1,4 +1,4 @@
-#include "session/login/screen_callbacks.h"
+#include "ui/login/screen_callbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "protocol/login/account_grant.h"
-#include "session/login/manual_ui.h"
+#include "ui/login/manual_ui.h"
 #include "world/session/world_session.h"
 
 namespace qv::core::login {

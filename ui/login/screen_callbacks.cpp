@@ -1,10 +1,10 @@
-#include "session/login/screen_callbacks.h"
+#include "ui/login/screen_callbacks.h"
 
-#include "session/login/character_requests.h"
-#include "session/login/game_server_steps.h"
-#include "session/login/world_entry_steps.h"
-#include "world/session/world_session.h"
+#include "ui/login/character_requests.h"
+#include "ui/login/game_server_steps.h"
 #include "ui/login/view_hook.h"
+#include "ui/login/world_entry_steps.h"
+#include "world/session/world_session.h"
 
 namespace qv::core::login {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "protocol/login/account_grant.h"
-#include "session/login/login_runner.h"
+#include "ui/login/login_runner.h"
 
 namespace qv::core::login {
 

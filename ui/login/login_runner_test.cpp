@@ -1,11 +1,11 @@
-#include "session/login/login_runner.h"
+#include "ui/login/login_runner.h"
 
 #include <gtest/gtest.h>
 
 #include "core/errors/protocol_error.h"
 #include "protocol/net/operation.h"
-#include "session/login/manual_ui.h"
 #include "ui/login/login_failures.h"
+#include "ui/login/manual_ui.h"
 
 namespace qv::core::login {
 namespace {

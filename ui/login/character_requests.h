@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "session/login/login_runner.h"
+#include "ui/login/login_runner.h"
 
 namespace qv::core::login {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "session/login/login_runner.h"
+#include "ui/login/login_runner.h"
 
 namespace qv::core::login {
 

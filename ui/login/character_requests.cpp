@@ -1,4 +1,4 @@
-#include "session/login/character_requests.h"
+#include "ui/login/character_requests.h"
 
 #include "protocol/login/account_grant.h"
 #include "protocol/net/operation.h"

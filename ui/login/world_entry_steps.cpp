@@ -1,4 +1,4 @@
-#include "session/login/world_entry_steps.h"
+#include "ui/login/world_entry_steps.h"
 
 #include <algorithm>
 #include <atomic>
