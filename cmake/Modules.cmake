@@ -49,6 +49,7 @@ function(qv_module name)
   endif()
   add_library(qv_${name} STATIC ${M_SOURCES})
   target_link_libraries(qv_${name} PUBLIC qv_build ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  qv_floor_record(qv_${name} ${M_DEPS} ${M_PRIVATE_DEPS})
 endfunction()
 
 function(qv_tests name)

@@ -1,0 +1,2 @@
+#include "core/low/low.h"
+int low() { return 1; }

@@ -1,0 +1,2 @@
+#include "core/low/low_reaching_up.h"
+int low() { return high(); }

@@ -1,0 +1,2 @@
+#include "assets/high/high.h"
+int helper() { return high(); }
