@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -201,13 +202,16 @@ TEST_F(PoolTest, ReleaseDropsLoadsInFlightAndListenersAreCopiedAtLoad) {
     EXPECT_EQ(reports, 0);
 
     auto other = rig.audio().soundPool(4);
-    std::string heard;
-    other->onLoadComplete = [&](std::int32_t, std::int32_t) { heard += "first;"; };
-    other->load("live/audio/click.ogg");
-    other->onLoadComplete = [&](std::int32_t, std::int32_t) { heard += "second;"; };
-    other->load("live/audio/tick.ogg");
+    // Two loader threads may finish the loads in either order; what matters is that
+    // each load reports to the listener that was set when it was asked for.
+    std::map<std::string, std::int32_t> heardBy;
+    other->onLoadComplete = [&](std::int32_t sample, std::int32_t) { heardBy["first"] = sample; };
+    const std::int32_t click = other->load("live/audio/click.ogg");
+    other->onLoadComplete = [&](std::int32_t sample, std::int32_t) { heardBy["second"] = sample; };
+    const std::int32_t tick = other->load("live/audio/tick.ogg");
     settle();
-    EXPECT_EQ(heard, "first;second;");
+    EXPECT_EQ(heardBy, (std::map<std::string, std::int32_t>{{"first", click}, {"second", tick}}));
+    std::string heard = "first;second;";
 
     // A pool destroyed with its report queued hears nothing.
     auto gone = rig.audio().soundPool(4);
