@@ -29,11 +29,13 @@ void fill(ZoneScene& scene) {
         qv::render::TextureImage image;
         image.width = image.height = 128;
         image.pixels.assign(128 * 128 * 4, static_cast<std::uint8_t>(i));
-        scene.objects.images.push_back(std::move(image));
+        scene.objects.textures.push_back(std::move(image));
     }
-    scene.objects.objects.resize(20000);
+    scene.objects.shapeMatrices.resize(20000);
+    scene.objects.shapeInfos.resize(20000);
+    scene.collision.triangles.resize(50000);
     scene.collision.cells.resize(50000);
-    scene.environment.rivers.assign(1000, 1);
+    scene.environment.water.resize(1000);
 }
 
 

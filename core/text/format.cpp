@@ -1,5 +1,6 @@
 #include "core/text/format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,14 @@ void shortestDigits(double magnitude, std::string& digits, int& exponent) {
 }
 
 }  // namespace
+
+std::string formatFloat(double x) {
+    // to_chars never consults the locale; the buffer holds the widest
+    // double in fixed notation (309 digits) with its decimals.
+    char buffer[400];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+    return std::string(buffer, written.ptr);
+}
 
 std::string formatNumber(double x, int decimals) {
     const std::size_t d = decimals < 0 ? 0 : static_cast<std::size_t>(decimals);

@@ -11,6 +11,10 @@ namespace qv::core {
 // zero has no sign; NaN and infinities give "NaN", "Infinity", "-Infinity".
 std::string formatNumber(double x, int decimals);
 
+// The value as printf's "%f" writes it in the C locale (six decimals, a
+// point, never a comma), whatever the process locale is.
+std::string formatFloat(double x);
+
 namespace text {
 
 // Digits grouped by three from the right with `separator` between groups.

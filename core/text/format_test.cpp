@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <tuple>
 
 namespace {
 
+using qv::core::formatFloat;
 using qv::core::formatNumber;
 using qv::core::text::formatGrouped;
 
@@ -46,6 +49,24 @@ TEST(FormatTest, FormatGroupedByThrees) {
     EXPECT_EQ(formatGrouped(0, ','), "0");
     EXPECT_EQ(formatGrouped(-100, ','), "-100");
     EXPECT_EQ(formatGrouped(std::numeric_limits<std::int64_t>::min(), ','), "-9,223,372,036,854,775,808");
+}
+
+// "%f" of the C locale, also while the process runs under a locale that
+// writes decimal commas.
+TEST(FormatTest, FormatFloatIsTheCLocalesFixedNotation) {
+    const double values[] = {0.0, -0.0, 1.0, 0.1, 2.5e-7, 1.0000005, -3.4028234663852886e38, 123456.789, 1e20};
+    const char* const previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    const bool turkish = std::setlocale(LC_NUMERIC, "tr_TR.UTF-8") != nullptr;
+    for (double value : values) {
+        std::setlocale(LC_NUMERIC, "C");
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%f", value);
+        if (turkish) std::setlocale(LC_NUMERIC, "tr_TR.UTF-8");
+        EXPECT_EQ(formatFloat(value), expected) << value;
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(formatFloat(1.5), "1.500000");
 }
 
 }  // namespace

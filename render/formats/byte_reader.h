@@ -14,6 +14,7 @@
 #include "core/bytes/bounded_reader.h"
 #include "core/text/read_count.h"
 #include "render/formats/asset_loader.h"
+#include "render/records/vector3.h"
 
 namespace m3 {
 
@@ -21,13 +22,6 @@ struct KeyTrack;
 struct AnimatedTransform;
 
 using ByteReader = qv::core::BoundedReader;
-
-// Three floats (x, y, z).
-struct V3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-};
 
 inline constexpr std::int32_t kMaxShortString = 4096;
 inline constexpr std::int32_t kMaxTrackKeys = 100000;

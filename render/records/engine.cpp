@@ -83,13 +83,11 @@ void Engine::startZoneWorker(std::shared_ptr<ZoneLoadJob> job, std::function<voi
     });
 }
 
-void Scene::beginEnvironmentUpload(const EnvironmentData& environment, std::uint32_t uploadMode) {
+void Scene::beginEnvironmentUpload(const ::m3::ZoneEnvironment& environment, std::uint32_t uploadMode) {
     source = &environment;
     mode = uploadMode;
     step = 0;
-    const std::size_t shapes =
-        environment.rivers.size() + environment.ponds.size() + environment.billboards.size() + environment.emitters.size();
-    steps = static_cast<std::uint32_t>(environment.textures.size() + shapes + 1);
+    steps = static_cast<std::uint32_t>(environment.textures.size() + environment.water.size() + 1);
 }
 
 bool Scene::uploadEnvironmentStep() {

@@ -63,11 +63,11 @@ struct Scene {
     std::uint32_t mode = 0;
     std::uint32_t step = 0;
     std::uint32_t steps = 0;  // textures, batches and the final step
-    const EnvironmentData* source = nullptr;
+    const ::m3::ZoneEnvironment* source = nullptr;
 
     // Prepares the upload of an environment: one step per texture, one per
-    // shape batch and a final one.
-    void beginEnvironmentUpload(const EnvironmentData& environment, std::uint32_t uploadMode);
+    // water batch and a final one.
+    void beginEnvironmentUpload(const ::m3::ZoneEnvironment& environment, std::uint32_t uploadMode);
     // Performs the next step; true once the upload is complete.
     bool uploadEnvironmentStep();
     void releaseGpu();
@@ -207,8 +207,8 @@ public:
     GlName modelPassTexture;
     ModelProgram modelProgram;
     PlayerRenderer players;
-    OpdObjectSet objectSets[3];
-    OpdObjectSet merchantObjects;
+    WorldObjects objectSets[3];
+    WorldObjects merchantObjects;
     // Name labels.
     std::map<std::int32_t, std::int32_t> labels;
     std::uint8_t labelFlags[2] = {};
@@ -231,7 +231,7 @@ public:
     std::int32_t capeKey[2] = {-2, -1};
     // Current zone.
     TerrainData terrain;
-    OpdObjectSet worldObjects;
+    WorldObjects worldObjects;
     SpatialGrid collision;
     const void* zoneRecord = nullptr;
     std::uint32_t zoneWords[2] = {};
@@ -239,7 +239,7 @@ public:
     std::uint32_t zoneWord = 0;
     SceneGpu sceneGpu;
     SkyGpu sky;
-    EnvironmentData environment;
+    ::m3::ZoneEnvironment environment;
     Scene scene;
     double createdAt = 0.0;
     // Player position and view.

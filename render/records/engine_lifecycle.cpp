@@ -260,7 +260,7 @@ void Engine::stopSurface() {
         releaseStep([&] {
             npcs.releaseGpu();
             players.releaseGpu();
-            for (OpdObjectSet& set : objectSets) set.releaseAll();
+            for (WorldObjects& set : objectSets) set.releaseAll();
         });
         releaseStep([&] {
             for (GlName& texture : clanFlags.textures) {

@@ -309,7 +309,7 @@ TEST_F(Gl, ASceneUploadStartsOnce) {
     SceneGpu scene;
     TerrainData terrain;
     terrain.grass = std::make_shared<int>(1);
-    OpdObjectSet objects;
+    WorldObjects objects;
     auto upload = std::make_shared<SceneUploadGeometry>();
     upload->pageEntries = {1, 2, 3};
     upload->pageSet.table[7] = 3.5f;

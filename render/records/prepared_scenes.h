@@ -91,7 +91,7 @@ struct GraphicsProbeScene {
     ~GraphicsProbeScene();
 
     TerrainData terrain;
-    OpdObjectSet objects;
+    WorldObjects objects;
     SceneGpu scene;
     ::m3::Character character;
     MeshGeometry mesh;

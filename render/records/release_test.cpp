@@ -116,14 +116,15 @@ TEST(RendererRelease, ProbeSceneAndObjectSetsDeleteTheirObjects) {
     EXPECT_FALSE(glIsBuffer(buffer));
     EXPECT_FALSE(glIsTexture(texture));
 
-    OpdObjectSet set;
-    set.textures.push_back(makeTexture());
-    set.objects.resize(3);
-    const GLuint objectTexture = set.textures[0];
+    WorldObjects set;
+    set.gpuTextures.push_back(makeTexture());
+    set.shapeMatrices.resize(3);
+    set.badakTextureIndex = 2;
+    const GLuint objectTexture = set.gpuTextures[0];
     set.releaseAll();
     EXPECT_FALSE(glIsTexture(objectTexture));
-    EXPECT_TRUE(set.objects.empty());
-    EXPECT_EQ(set.id, -1);
+    EXPECT_TRUE(set.shapeMatrices.empty());
+    EXPECT_EQ(set.badakTextureIndex, -1);
     set.releaseAll();
 }
 

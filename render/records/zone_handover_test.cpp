@@ -24,10 +24,10 @@ TEST(ZoneHandover, AWorkerFilledJobBecomesTheFramesSnapshot) {
         terrain.size = 33;
         terrain.heights.assign(33 * 33, 1.5f);
         terrain.colorPixels.assign(64 * 64 * 4, 200);
-        PlacedObject tree;
-        tree.model = 4;
-        job->scene.objects.objects.push_back(tree);
-        job->scene.environment.rivers = {1, 2};
+        ShapeInfo tree;
+        tree.objectId = 4;
+        job->scene.objects.shapeInfos.push_back(tree);
+        job->scene.environment.rivers = 2;
         job->scene.environment.waterSource = "river";
         job->ownPlayer.player.name = "Tarn";
         job->ownPlayer.player.zoneId = 21;
@@ -44,7 +44,7 @@ TEST(ZoneHandover, AWorkerFilledJobBecomesTheFramesSnapshot) {
     EXPECT_EQ(snapshot->scene.terrain.heights.data(), heights);  // moved, not copied
     EXPECT_TRUE(job->scene.terrain.heights.empty());
     EXPECT_EQ(snapshot->scene.terrain.size, 33);
-    EXPECT_EQ(snapshot->scene.objects.objects.at(0).model, 4);
+    EXPECT_EQ(snapshot->scene.objects.shapeInfos.at(0).objectId, 4);
     EXPECT_EQ(snapshot->scene.environment.waterSource, "river");
     EXPECT_EQ(snapshot->ownPlayer.player.zone(), 21);
     EXPECT_EQ(snapshot->zoneName, "Ardream");

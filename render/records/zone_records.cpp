@@ -19,7 +19,7 @@ void deleteTextureBlock(GLsizei count, GlName* names) {
 
 }  // namespace
 
-void SceneGpu::beginUpload(const TerrainData* sceneCore, const OpdObjectSet* zoneRecord,
+void SceneGpu::beginUpload(const TerrainData* sceneCore, const WorldObjects* zoneRecord,
                            std::shared_ptr<const SceneUploadGeometry> data) {
     if (upload != nullptr || program != 0) throw std::runtime_error("Scene upload already started");
     zone = zoneRecord;
@@ -53,7 +53,7 @@ bool SceneGpu::uploadStep() {
     return true;
 }
 
-void SceneGpu::buildNow(const TerrainData& terrain, const OpdObjectSet& objects) {
+void SceneGpu::buildNow(const TerrainData& terrain, const WorldObjects& objects) {
     auto geometry = std::make_shared<SceneUploadGeometry>();
     beginUpload(&terrain, &objects, geometry);
     while (!uploadStep()) {
@@ -85,14 +85,29 @@ void SceneGpu::release() {
     *this = SceneGpu{};
 }
 
-void OpdObjectSet::releaseTextures() {
-    deleteTextures(textures);
+void WorldObjects::releaseTextures() {
+    deleteTextures(gpuTextures);
     uploaded = 0;
 }
 
-void OpdObjectSet::releaseAll() {
-    deleteTextures(textures);
-    *this = OpdObjectSet{};
+void WorldObjects::releaseAll() {
+    deleteTextures(gpuTextures);
+    *this = WorldObjects{};
+}
+
+ObjectBatch ObjectBatch::fromPartMaterial(const PartMaterial& material) {
+    ObjectBatch batch;
+    batch.textureIds = material.textureIds;
+    batch.colour = material.colour;
+    batch.renderFlags = material.renderFlags;
+    batch.materialWord1 = material.materialWord1;
+    batch.materialWord2 = material.materialWord2;
+    batch.materialValue = material.materialValue;
+    return batch;
+}
+
+void defaultClanFlagAnchors(ClanFlagAnchor* anchors, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) anchors[i] = ClanFlagAnchor{};
 }
 
 void LabelPages::release() {

@@ -5,12 +5,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/records/character.h"
 #include "render/records/gl_name.h"
 #include "render/records/gpu_records.h"
 #include "render/records/texture_image.h"
+#include "render/records/world_objects.h"
+#include "render/records/zone_environment.h"
 
 namespace m3 {
 
@@ -68,47 +71,6 @@ struct TerrainData {
     float maxHeight = 0.0f;
 };
 
-// One placed object: its transform node and fixed values.
-struct PlacedObject {
-    ::m3::AnimatedTransform node;
-    std::int32_t model = -1;
-    std::uint32_t flags = 0;
-    float radius = 0.0f;
-};
-
-// The placed objects of one OPD file set.
-struct OpdObjectSet {
-    struct Mesh {
-        std::vector<std::uint32_t> indices;
-        std::vector<std::int32_t> textures;
-        std::int32_t first = 0;
-        std::int32_t count = 0;
-    };
-
-    std::uint32_t counts[4] = {};
-    std::int32_t id = -1;
-    std::uint64_t revision = 0;
-    std::vector<TextureImage> images;
-    std::map<std::string, std::int32_t> textureIndex;
-    std::uint64_t bytes = 0;
-    std::vector<Mesh> meshes;
-    std::vector<std::array<float, 3>> points;
-    std::vector<Matrix4> transforms;
-    std::vector<PlacedObject> objects;
-    std::vector<std::int32_t> collision;
-    std::vector<std::int32_t> variants;
-    // Kept beside the set by the engine: the records and textures drawn for
-    // it, and whether they are uploaded.
-    std::vector<std::int32_t> drawRecords;
-    GlNames textures;
-    std::uint8_t uploaded = 0;
-
-    // Deletes the set's textures in one call, then empties the whole set.
-    void releaseAll();
-    // Deletes the textures only (names 0, lists cleared).
-    void releaseTextures();
-};
-
 // The two label page records of the name labels.
 struct LabelPages {
     GlName texture;
@@ -116,18 +78,6 @@ struct LabelPages {
     std::vector<std::int32_t> labels;
 
     void release();
-};
-
-// The environment of a zone: rivers, ponds, billboards, emitters, textures.
-struct EnvironmentData {
-    std::vector<std::int32_t> rivers;
-    std::vector<std::int32_t> ponds;
-    std::vector<std::int32_t> billboards;
-    std::vector<std::int32_t> emitters;
-    std::vector<TextureImage> textures;
-    std::uint32_t counts[4] = {};
-    std::string waterSource;
-    std::string waterDonorFailure;
 };
 
 // Effect placements of a zone.
@@ -143,20 +93,60 @@ struct FxPlacementList {
     std::uint64_t count = 0;
 };
 
-// A 2D bucket grid for the ground and collision height queries.
+// One collision triangle of a zone: corners, unit normal and world box.
+struct CollisionTriangle {
+    float a[3] = {};
+    float b[3] = {};
+    float c[3] = {};
+    float normal[3] = {};
+    float boxMin[3] = {};
+    float boxMax[3] = {};
+};
+
+// A zone's collision triangles bucketed into square cells of 8 x 8 world
+// units on the x/z plane; cell (cx, cz) is entry cx x dim + cz and lists the
+// triangles whose box touches it. Built on one thread, then read without
+// locks; queries never change it.
 struct SpatialGrid {
-    std::vector<std::array<float, 9>> cells;  // triangles
-    std::vector<std::vector<std::int32_t>> lists;
+    std::vector<CollisionTriangle> triangles;
+    std::vector<std::vector<std::int32_t>> cells;
     std::int32_t dim = 0;
-    std::uint64_t next = 0;
+    // Another grid the ground queries consult as well; not owned.
+    const SpatialGrid* next = nullptr;
+
+    SpatialGrid() = default;
+    SpatialGrid(const SpatialGrid&) = default;
+    SpatialGrid& operator=(const SpatialGrid&) = default;
+    // A move leaves the source an empty grid.
+    SpatialGrid(SpatialGrid&& other) noexcept { *this = std::move(other); }
+    SpatialGrid& operator=(SpatialGrid&& other) noexcept {
+        if (this != &other) {
+            triangles = std::move(other.triangles);
+            cells = std::move(other.cells);
+            dim = std::exchange(other.dim, 0);
+            next = std::exchange(other.next, nullptr);
+            other.triangles.clear();
+            other.cells.clear();
+        }
+        return *this;
+    }
+
+    // The triangles listed in the cells under the rectangle (x0 <= x1,
+    // z0 <= z1; points outside the grid fall into its border cells), each
+    // once, ascending; empty for an empty grid. A triangle is listed when one
+    // of its cells is covered, wherever it lies in that cell.
+    std::vector<std::int32_t> trianglesIn(float x0, float z0, float x1, float z1) const;
+    // The same into `out`, reusing its storage: nothing is allocated once
+    // `out` has grown to the largest answer.
+    void trianglesIn(float x0, float z0, float x1, float z1, std::vector<std::int32_t>& out) const;
 };
 
 // The CPU content of one zone.
 struct ZoneScene {
     TerrainData terrain;
-    OpdObjectSet objects;
+    WorldObjects objects;
     SpatialGrid collision;
-    EnvironmentData environment;
+    ::m3::ZoneEnvironment environment;
     FxPlacementList effects;
     std::map<std::int32_t, std::int32_t> flags;
     std::vector<std::int32_t> variants;
@@ -231,7 +221,7 @@ struct SceneGpu {
     std::uint8_t noGrass = 0;
     std::shared_ptr<const SceneUploadGeometry> upload;
     const TerrainData* scene = nullptr;  // the scene core the upload steps read
-    const OpdObjectSet* zone = nullptr;
+    const WorldObjects* zone = nullptr;
     std::uint8_t acceptsDxt1 = 0;
     std::uint32_t stage = 0;
     std::uint32_t subStep = 0;
@@ -242,12 +232,12 @@ struct SceneGpu {
     // refuses a second one ("Scene upload already started") and grass data it
     // still owns ("Grass upload already owned"), and records whether the
     // context takes DXT1 page textures. GL thread only.
-    void beginUpload(const TerrainData* sceneCore, const OpdObjectSet* zoneRecord,
+    void beginUpload(const TerrainData* sceneCore, const WorldObjects* zoneRecord,
                      std::shared_ptr<const SceneUploadGeometry> data);
     // The next upload step; true when nothing is left.
     bool uploadStep();
     // Builds the upload of the current zone and runs all its steps at once.
-    void buildNow(const TerrainData& terrain, const OpdObjectSet& objects);
+    void buildNow(const TerrainData& terrain, const WorldObjects& objects);
     // Deletes every object of the scene passes and empties the thread's
     // program cache and min-LOD table; the container is then fresh.
     void release();
@@ -272,15 +262,33 @@ struct SkyCatalog {
     static SkyCatalog& process();
 };
 
-// The clan flag record of a zone.
+// One clan flag anchor of a zone's flag list. The matrix is column-major:
+// the rotation in the upper 3 x 3 block and the position in the last column;
+// the scale is not in it. A fresh anchor is the empty one.
+struct ClanFlagAnchor {
+    bool valid = false;
+    std::array<float, 3> position{};
+    std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};  // normalised
+    std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
+    Matrix4 matrix = kIdentity4;
+};
+
+// Sets `count` anchors to the empty anchor.
+void defaultClanFlagAnchors(ClanFlagAnchor* anchors, std::size_t count);
+
+// The clan flags of a zone: either all ten anchors are valid and the flags
+// are enabled, or none is and `failure` may say why. The engine keeps the
+// flags' GPU textures beside them.
 struct ClanFlags {
+    static constexpr int kAnchors = 10;
+    std::array<ClanFlagAnchor, kAnchors> anchors{};  // slot k - 1 for anchor k
+    bool enabled = false;
+    std::string failure;
+
     static constexpr int kTextures = 10;
     std::array<GlName, kTextures> textures{};
     std::uint32_t words[4] = {};
     std::shared_ptr<const TextureImage> image;
-    std::vector<std::int32_t> anchors;
-    std::uint8_t enabled = 0;
-    std::string failure;
 };
 
 }  // namespace qv::render
