@@ -4,6 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "render/formats/format_settings.h"
+#include "testing/gamedata/seeded_random.h"
+
 namespace qv::testing {
 
 std::string writePmesh(const PmeshSpec& spec) {
@@ -148,6 +151,72 @@ ProgressiveMesh gridMesh(int cells, int coarseVertices, float size) {
         }
     }
     return progressiveMesh(std::move(vertices), triangles, coarseVertices);
+}
+
+namespace {
+
+void writeCell(ByteWriter& out, const OpdCellSpec& cell, SeededRandom& random) {
+    out.u32(cell.shapeWord);
+    if (cell.shapeWord == 0) return;
+    out.u32(cell.shapeIndexCount).filler(2 * std::size_t(cell.shapeIndexCount), random);
+    for (std::uint32_t polygons : cell.polygonCounts) out.u32(polygons).filler(12 * std::size_t(polygons), random);
+}
+
+}  // namespace
+
+std::string writeOpdHeader(const OpdHeaderSpec& spec) {
+    ByteWriter out;
+    if (spec.layout == OpdHeaderSpec::Layout::Versioned) {
+        out.u32(spec.leadWord.value_or(spec.version)).string(spec.name);
+    } else {
+        out.u32(spec.leadWord.value_or(std::uint32_t(spec.name.size()))).append(spec.name).u32(spec.version);
+    }
+    out.f32(spec.width).f32(spec.length);
+    out.count(spec.triangleCount.value_or(std::int32_t(spec.corners.size() / 3)));
+    for (const Vec3& corner : spec.corners) out.floats(corner);
+    SeededRandom random(std::uint32_t(spec.corners.size()) + 7);
+    const std::size_t cells = std::size_t(spec.length / 16) * std::size_t(spec.width / 16);
+    const OpdCellSpec empty;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const auto found = spec.cells.find(i);
+        writeCell(out, found != spec.cells.end() ? found->second : empty, random);
+    }
+    return out.take();
+}
+
+std::string writeOpdShape(const OpdShapeSpec& spec) {
+    ByteWriter out;
+    for (const std::string& block : spec.skippedBlocks) out.u32(std::uint32_t(block.size())).append(block);
+    out.u32(spec.typeWord).transform(spec.transform).string(spec.firstName).string(spec.secondName);
+    out.count(spec.partCount.value_or(std::int32_t(spec.parts.size())));
+    for (const OpdPartSpec& part : spec.parts) {
+        out.floats(part.pivot).string(part.mesh).floats(part.material).zeros(12);
+        out.u32(part.renderFlags).u32(part.materialWord1).u32(part.materialWord2);
+        out.u32(part.textureCount.value_or(std::uint32_t(part.textures.size()))).f32(part.materialValue);
+        for (const std::string& texture : part.textures) out.string(texture);
+    }
+    for (std::int32_t attribute : spec.attributes) out.i32(attribute);
+    return out.take();
+}
+
+std::string writeOpd(const OpdSpec& spec) {
+    const std::shared_ptr<const m3::FormatSettings> settings = m3::formatSettings();
+    ByteWriter out;
+    out.append(writeOpdHeader(spec.header));
+    const std::uint32_t shapes = spec.shapeCount.value_or(std::uint32_t(spec.shapes.size()));
+    out.u32(spec.maskedShapeCount ? maskCount(shapes, *settings) : shapes);
+    for (const OpdShapeSpec& shape : spec.shapes) out.append(writeOpdShape(shape));
+    if (spec.trailer) {
+        const auto length = std::uint32_t(spec.trailer->size());
+        out.u32(spec.maskedTrailer ? maskCount(length, *settings) : length).append(*spec.trailer);
+    }
+    return out.append(spec.tail).take();
+}
+
+std::string writeWorldTextureIndex(const std::vector<std::pair<std::string, std::uint32_t>>& entries) {
+    std::string text;
+    for (const auto& [path, digest] : entries) text += path + "\t" + std::to_string(digest) + "\n";
+    return text;
 }
 
 }  // namespace qv::testing
