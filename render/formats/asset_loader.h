@@ -13,4 +13,8 @@ namespace m3 {
 // and one loader may be called from several threads at once.
 using AssetLoader = std::function<std::vector<std::uint8_t>(const std::string& path)>;
 
+// Receives the text of an asset failure that a world loader reports instead
+// of failing. May be empty.
+using ResourceWarning = std::function<void(const std::string& message)>;
+
 }  // namespace m3

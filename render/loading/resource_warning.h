@@ -1,14 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-namespace m3 {
+#include "render/formats/asset_loader.h"
 
-// Receives the text of an asset failure that a world loader reports instead
-// of failing. May be empty.
-using ResourceWarning = std::function<void(const std::string& message)>;
+namespace m3 {
 
 // The filter a zone's world loaders report through: a missing mesh the
 // zone's map is known to lack ("Asset unavailable: " or "Asset bulunamadı: "
