@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "render/loading/zone_maps.h"
+#include "render/zonemaps/zone_maps.h"
 
 namespace m3 {
 namespace {

@@ -38,6 +38,27 @@ std::array<Plane, 6> frustumPlanes(const float* m) {
     return planes;
 }
 
+std::array<float, 3> normalizeVector3(const std::array<float, 3>& v) {
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 1e-8f)) return {0.0f, 1.0f, 0.0f};
+    return {v[0] / length, v[1] / length, v[2] / length};
+}
+
+std::array<float, 16> normalizeQuaternion(const std::array<float, 4>& q) {
+    const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+    if (length > 1e-8f) {
+        x = q[0] / length;
+        y = q[1] / length;
+        z = q[2] / length;
+        w = q[3] / length;
+    }
+    return {1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * z * w, 2 * x * z - 2 * y * w, 0,
+            2 * x * y - 2 * z * w, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * x * w, 0,
+            2 * x * z + 2 * y * w, 2 * y * z - 2 * x * w, 1 - 2 * x * x - 2 * y * y, 0,
+            0, 0, 0, 1};
+}
+
 }  // namespace qv::render
 
 namespace m3 {

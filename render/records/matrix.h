@@ -16,6 +16,16 @@ void zeroMatrix4(float* matrix);
 // length is above 1e-8.
 std::array<Plane, 6> frustumPlanes(const float* matrix);
 
+// The vector divided by its length, or (0, 1, 0) when the length is at most
+// 1e-8.
+std::array<float, 3> normalizeVector3(const std::array<float, 3>& v);
+
+// The rotation of the quaternion (x, y, z, w), normalised first (a length of
+// at most 1e-8 counts as no rotation), as 16 floats: read as rows acting on
+// row vectors, row 0 is (1 - 2y^2 - 2z^2, 2xy + 2zw, 2xz - 2yw, 0); the same
+// memory read as columns is the rotation acting on column vectors.
+std::array<float, 16> normalizeQuaternion(const std::array<float, 4>& q);
+
 }  // namespace qv::render
 
 namespace m3 {

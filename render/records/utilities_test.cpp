@@ -177,6 +177,25 @@ TEST(Matrices, ProductAppliesRightThenLeft) {
     EXPECT_EQ(out[0], 2.0f);
 }
 
+// A quarter turn about y takes the row vector x to -z; the length of the
+// quaternion does not matter, and none at all is no rotation.
+TEST(Matrices, QuaternionRotationsAndNormalisedVectors) {
+    const float s = std::sqrt(0.5f);
+    for (float length : {1.0f, 3.0f}) {
+        const std::array<float, 16> m = normalizeQuaternion({0, s * length, 0, s * length});
+        EXPECT_NEAR(m[0], 0.0f, 1e-6f);
+        EXPECT_NEAR(m[2], -1.0f, 1e-6f);
+        EXPECT_NEAR(m[8], 1.0f, 1e-6f);
+        EXPECT_EQ(m[15], 1.0f);
+    }
+    const std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(normalizeQuaternion({0, 0, 0, 0}), identity);
+    EXPECT_EQ(normalizeQuaternion({0, 0, 1e-9f, 0}), identity);
+    EXPECT_EQ(normalizeVector3({0, 3, 4}), (std::array<float, 3>{0, 0.6f, 0.8f}));
+    EXPECT_EQ(normalizeVector3({0, 0, 1e-9f}), (std::array<float, 3>{0, 1, 0}));
+    EXPECT_EQ(normalizeVector3({std::nanf(""), 0, 0}), (std::array<float, 3>{0, 1, 0}));
+}
+
 TEST(Matrices, FrustumPlanesOfIdentityAndOfADegenerateMatrix) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const auto planes = frustumPlanes(identity);

@@ -1,4 +1,4 @@
-#include "render/loading/zone_maps.h"
+#include "render/zonemaps/zone_maps.h"
 
 #include <gtest/gtest.h>
 
