@@ -1,0 +1,7 @@
+#include "ui/world/world_executor.h"
+
+namespace qv::ui {
+
+WorldExecutor::~WorldExecutor() = default;
+
+}  // namespace qv::ui
