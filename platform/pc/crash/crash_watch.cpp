@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -51,7 +54,29 @@ bool waitForEndOfPipe(int descriptor) {
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
+std::atomic<std::int32_t> lastStage{-999};
+
+std::uint64_t millisecondsSinceBoot() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 }  // namespace
+
+void setStage(std::int32_t stage) {
+    if (lastStage.exchange(stage) == stage) return;
+    if (baseName().empty()) return;
+    const int record = ::open((baseName() + ".native.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (record < 0) return;
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "stage=%d tick=%llu\n", stage,
+                                     static_cast<unsigned long long>(millisecondsSinceBoot()));
+    if (length > 0) [[maybe_unused]] const ssize_t written = ::write(record, line, static_cast<std::size_t>(length));
+    ::close(record);
+}
+
+std::int32_t currentStage() { return lastStage.load(); }
 
 void startWatcher(const std::string& /*version*/, bool /*launcher*/) {
     const std::string local = localDataDir();

@@ -30,6 +30,14 @@ const std::string& crashBaseName();
 // process id, crash base name.
 int watchMode(const std::vector<std::string>& arguments);
 
+// Records what the program is doing now (-1 start-up, 0 launcher, 1 login,
+// ... 10 world loading, 11 world, 12 world exit, 20 shutdown): a change of
+// stage appends "stage=%d tick=%llu" (milliseconds since the machine started)
+// to the native crash record, base name + ".native.txt", once the watcher's
+// start has named this run's files. Any thread.
+void setStage(std::int32_t stage);
+std::int32_t currentStage();
+
 // After a normal run that returned 0: writes base name + ".clean".
 void markCleanExit();
 

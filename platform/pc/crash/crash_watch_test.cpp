@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +95,17 @@ TEST(CrashWatch, CleanExitMarkerIsWrittenOnlyOnceTheWatcherNamedTheRun) {
     pc::crash_watch::markCleanExit();
     EXPECT_TRUE(fs::exists(base + ".clean"));
     EXPECT_EQ(fs::file_size(base + ".clean"), 0u);
+
+    // Each change of stage is one line of the native record; a repeat is not.
+    pc::crash_watch::setStage(-1);
+    pc::crash_watch::setStage(10);
+    pc::crash_watch::setStage(10);
+    pc::crash_watch::setStage(11);
+    EXPECT_EQ(pc::crash_watch::currentStage(), 11);
+    std::ifstream record(base + ".native.txt");
+    std::vector<std::string> stages;
+    for (std::string line; std::getline(record, line);) stages.push_back(line.substr(0, line.find(" tick=")));
+    EXPECT_EQ(stages, (std::vector<std::string>{"stage=-1", "stage=10", "stage=11"}));
     pc::dataRootOverride().clear();
 }
 

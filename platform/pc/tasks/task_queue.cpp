@@ -67,12 +67,38 @@ void TaskQueue::cancel(std::int32_t id) {
     // `dropped` dies here, outside the lock: its captures may post or cancel.
 }
 
+void TaskQueue::clear() {
+    std::unordered_map<std::int32_t, std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        dropped.swap(tasks_);
+        due_.clear();
+    }
+    // The tasks die outside the lock: their captures may post or cancel.
+}
+
+std::int32_t TaskQueue::msUntilNextDue() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    while (!due_.empty() && tasks_.find(due_.begin()->second) == tasks_.end()) due_.erase(due_.begin());
+    if (due_.empty()) return -1;
+    const double remaining = due_.begin()->first - clock_();
+    if (remaining <= 0.0) return 0;
+    if (remaining >= 2147483647.0) return 2147483647;
+    return static_cast<std::int32_t>(remaining);
+}
+
+void TaskQueue::makeCallerOwner() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    owner_ = std::this_thread::get_id();
+}
+
 void TaskQueue::setWakeHook(std::function<void()> wake) {
     std::lock_guard<std::mutex> hold(mutex_);
     wake_ = std::move(wake);
 }
 
 bool TaskQueue::onOwnerThread() const {
+    std::lock_guard<std::mutex> hold(mutex_);
     return std::this_thread::get_id() == owner_;
 }
 

@@ -40,8 +40,19 @@ public:
     void runDue(std::int32_t limit);
 
     // The task no longer runs; one that already started is not affected. Its
-    // due entry stays and is dropped when it comes due.
+    // due entry stays and is dropped when the queue meets it.
     void cancel(std::int32_t id);
+
+    // Discards every task without running it (the shell's shutdown).
+    void clear();
+
+    // Whole milliseconds until the earliest live task is due, 0 when it is
+    // overdue, -1 when none waits. Cancelled entries met on the way are dropped.
+    std::int32_t msUntilNextDue();
+
+    // Makes the calling thread the owner: the shell's start, so that the
+    // queue's UI thread is the main thread whoever touched it first.
+    void makeCallerOwner();
 
     // The window layer binds its pump's wake here; empty means no wake.
     void setWakeHook(std::function<void()> wake);

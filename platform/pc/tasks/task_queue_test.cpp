@@ -103,6 +103,41 @@ TEST_F(ManualClockQueue, PostsFromOtherThreadsWakeTheOwnerAndOwnPostsDoNot) {
     EXPECT_EQ(ran, "ownother");
 }
 
+TEST_F(ManualClockQueue, TheNextDueTimeSkipsCancelledEntries) {
+    EXPECT_EQ(queue.msUntilNextDue(), -1);
+    const std::int32_t early = post("early", 5);
+    post("late", 40);
+    EXPECT_EQ(queue.msUntilNextDue(), 5);
+    queue.cancel(early);
+    EXPECT_EQ(queue.msUntilNextDue(), 40);  // the stale entry does not shorten the wait
+    now += 39.5;
+    EXPECT_EQ(queue.msUntilNextDue(), 0);   // less than a whole millisecond left
+    now += 10;
+    EXPECT_EQ(queue.msUntilNextDue(), 0);
+    queue.runDue(256);
+    EXPECT_EQ(ran, "late");
+    EXPECT_EQ(queue.msUntilNextDue(), -1);
+}
+
+TEST_F(ManualClockQueue, ClearDiscardsEveryTaskWithoutRunningIt) {
+    post("a", 0);
+    post("b", 100);
+    queue.clear();
+    now += 200;
+    queue.runDue(256);
+    EXPECT_EQ(ran, "");
+    EXPECT_EQ(queue.msUntilNextDue(), -1);
+    EXPECT_EQ(post("c", 0), 3);  // ids go on
+}
+
+TEST_F(ManualClockQueue, TheOwnerCanBeTakenOver) {
+    std::thread other([&] { queue.makeCallerOwner(); });
+    other.join();
+    EXPECT_FALSE(queue.onOwnerThread());
+    queue.makeCallerOwner();
+    EXPECT_TRUE(queue.onOwnerThread());
+}
+
 TEST(UiThreadRegistryTest, OneQueueOwnedByTheFirstCaller) {
     TaskQueue& queue = uiThreadRegistry();
     EXPECT_EQ(&queue, &uiThreadRegistry());
