@@ -24,7 +24,8 @@ target_compile_options(qv_build INTERFACE
   # at -O3 (a known false positive of its -Wrestrict).
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${QV_WERROR}>:-Werror>)
-target_compile_definitions(qv_build INTERFACE $<$<BOOL:${QV_SANITIZE}>:QV_SANITIZED=1>)
+target_compile_definitions(qv_build INTERFACE $<$<BOOL:${QV_SANITIZE}>:QV_SANITIZED=1>
+                                               $<$<BOOL:${QV_PACKAGED_BUILD}>:QV_PACKAGED_BUILD=1>)
 
 if(QV_SANITIZE)
   set(QV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
