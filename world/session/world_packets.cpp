@@ -339,6 +339,9 @@ void WorldSession::applyClanPacket(int subOpcode, protocol::Reader& reader) {
             }
             character_->clanFlags = std::move(slots);
             ++character_->clanFlagsRevision;
+            for (const ClanFlagRow& row : *clanFlags.rows) {
+                if (row.clanId > 0 && row.symbolVersion > 0) state.clanSymbol.noteClan(row.clanId, row.symbolVersion);
+            }
         }
         return;
     }

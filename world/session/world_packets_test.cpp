@@ -10,6 +10,7 @@
 #include "protocol/wire/writer.h"
 #include "session/party/party_state.h"
 #include "testing/packets/packet_checks.h"
+#include "testing/support/seeds.h"
 #include "world/session/world_session.h"
 
 namespace qv::core {
@@ -25,6 +26,15 @@ constexpr std::int32_t kOwnId = 4711;
 // A session in the world with no connection: anything it would send fails
 // with "The world session did not start.", which tells a test that a send
 // was attempted.
+// Every packet a test offers seeds the world packet fuzzer (a length-framed
+// sequence of one).
+void seed(const Bytes& packet) {
+    static int count = 0;
+    std::string framed{static_cast<char>(packet.size() & 0xFF), static_cast<char>(packet.size() >> 8)};
+    framed.append(packet.begin(), packet.end());
+    qv::testing::writeSeed("world_packets", "packet-" + std::to_string(count++), framed);
+}
+
 struct LiveWorld {
     LiveWorld() : session(nullptr, "kaan42", net::Characters{}) {
         Snapshot me;
@@ -43,6 +53,7 @@ struct LiveWorld {
     }
 
     void offer(Bytes packet) {
+        seed(packet);
         protocol::Reader reader(std::move(packet));
         const int opcode = reader.u8();
         session.processWorldPacket(opcode, reader);
@@ -63,6 +74,7 @@ struct LiveWorld {
 };
 
 class WorldPacketsTest : public ::testing::Test, public LiveWorld {};
+
 
 Bytes le16(std::uint8_t opcode, std::initializer_list<std::uint16_t> values) {
     Writer w;
@@ -375,6 +387,41 @@ TEST_F(WorldPacketsTest, TheGmRosterIsPublishedOnlyForAGameMasterAccount) {
         }
         EXPECT_EQ(live().gmRoster != nullptr, c.published) << c.authority << " " << int{c.flags};
     }
+}
+
+// Ten ranked slots; the first names clan 9 with symbol version 7, the rest
+// are empty.
+Bytes clanFlagList() {
+    Writer w;
+    w.u8(0x3C).u8(0x63).u16(0);
+    for (std::uint16_t group = 0; group < 2; ++group) {
+        for (std::uint16_t rank = 0; rank < 5; ++rank) {
+            if (group == 0 && rank == 0) {
+                w.u16(9).writeString16("Kartallar").u16(7).u16(rank);
+            } else {
+                w.u16(0xFFFF).writeString16("").u16(0xFFFF).u16(rank);
+            }
+        }
+    }
+    return w.take();
+}
+
+TEST_F(WorldPacketsTest, ClanFlagsArePublishedOutsideTheSiegeAndNoteTheirClans) {
+    offer(clanFlagList());
+    Snapshot seen = live();
+    ASSERT_NE(seen.clanFlags, nullptr);
+    EXPECT_EQ((*seen.clanFlags)[0].clanId, 9);
+    EXPECT_EQ((*seen.clanFlags)[0].value, 7);
+    EXPECT_EQ(seen.clanFlagsRevision, 1u);
+    EXPECT_EQ(session.state.clanSymbol.entries.at(9).notedVersion, 7);
+
+    // In the siege zone the list is skipped whole; a zone change drops it.
+    offer({0x27, 0x03, 30, 0, 0, 0, 0x88, 0x13, 0x70, 0x17, 0x64, 0x00, 0, 0, 0});
+    seen = live();
+    EXPECT_EQ(seen.clanFlags, nullptr);
+    EXPECT_EQ(seen.clanFlagsRevision, 2u);
+    offer(clanFlagList());
+    EXPECT_EQ(live().clanFlags, nullptr);
 }
 
 TEST(TownReturnRefusal, Texts) {
