@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
-#include "protocol/wire/protocol_error.h"
 #include "protocol/wire/reader.h"
 #include "world/session/world_session.h"
 
