@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache mold lld clang libclang-rt-14-dev
   libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libx11-dev
-  libcairo2-dev libharfbuzz-dev libfreetype-dev fonts-dejavu-core
+  libcairo2-dev libharfbuzz-dev libfreetype-dev fonts-dejavu-core fonts-roboto-unhinted fonts-noto-core
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev
   zlib1g-dev libopus-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev rapidjson-dev

@@ -18,7 +18,7 @@ void characterIo(LoginScreen& screen, CharacterRequest request, std::function<vo
     screen.setWaiting(1);
     screen.setStatus("Waiting for the server reply…");
     LoginScreen* target = &screen;
-    screen.env().runInBackground([target, poster = posterOf(screen), operation = screen.operation, generation,
+    screen.env().threads.background([target, poster = posterOf(screen), operation = screen.operation, generation,
                                   request = std::move(request), done = std::move(done)] {
         try {
             std::string refusal = request();

@@ -50,7 +50,7 @@ void UiPoster::post(ui::UiEnv::Task step, ui::UiEnv::Task fallback) const {
     });
 }
 
-UiPoster posterOf(const LoginScreen& screen) { return UiPoster{screen.env().runOnUi, screen.aliveToken()}; }
+UiPoster posterOf(const LoginScreen& screen) { return UiPoster{screen.env().threads.post, screen.aliveToken()}; }
 
 void runQuietly(const std::function<void()>& body, const char* place) {
     if (!body) return;
@@ -134,7 +134,7 @@ void failLoginJob(LoginScreen& screen, int generation, const std::exception_ptr&
     auto [text, aboutPassword] = LoginScreen::describeFailure(failure);
     screen.loginLog("Login error (stage " + std::to_string(screen.stage) + "): " + text);
     const bool typingStage = screen.stage == LoginScreen::kAccount || screen.stage == LoginScreen::kServers;
-    if (typingStage && !aboutPassword && screen.env().capsLockOn && screen.env().capsLockOn())
+    if (typingStage && !aboutPassword && screen.host().capsLockOn && screen.host().capsLockOn())
         text += " (Caps Lock is on!)";
 
     if (screen.stage != LoginScreen::kLoading || !screen.loadingScreen) {

@@ -130,8 +130,9 @@ TEST(LoginRunnerTest, FailuresShowTheirTextWithTheStage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         testing::ManualUi ui;
-        ui.capsLock = c.caps;
-        LoginScreen screen(ui.env(), {});
+        ui::LoginHost host;
+        host.capsLockOn = [caps = c.caps] { return caps; };
+        LoginScreen screen(ui.env(), host);
         int ends = 0;
         screen.operationEndHook = [&ends] { ++ends; };
         screen.stage = c.stage;

@@ -49,18 +49,18 @@ void LoginScreen::begin(const std::string& label, Work work) {
     operation = std::make_shared<core::net::Operation>();
     setWaiting(1);
     setStatus(label);
-    env_.runInBackground(core::login::makeLoginJob(*this, generation, operation, std::move(work)));
+    env_.threads.background(core::login::makeLoginJob(*this, generation, operation, std::move(work)));
 }
 
 void LoginScreen::post(const AliveToken& token, UiEnv::Task step) const {
     if (!token || !token->load()) return;
-    env_.runOnUi([token, step = std::move(step)] {
+    env_.threads.post([token, step = std::move(step)] {
         if (token->load()) step();
     });
 }
 
 void LoginScreen::postDelayed(UiEnv::Task step, int milliseconds) const {
-    env_.runOnUiDelayed(
+    env_.threads.postDelayed(
         [token = alive_, step = std::move(step)] {
             if (token->load()) step();
         },

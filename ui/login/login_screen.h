@@ -104,6 +104,8 @@ struct LoginHost {
     // The character creation and nation requests of the open session.
     std::function<int(core::WorldSession&, int slot, const CharacterDraft&)> createCharacter;
     std::function<void(core::WorldSession&, int nation)> sendNationChoice;
+    // Whether Caps Lock is on right now (the keyboard's toggle state).
+    std::function<bool()> capsLockOn;
 };
 
 // The login, server and character selection screen: the state its network

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -22,20 +23,20 @@ public:
     ui::UiEnv env(std::string platform = "pc") {
         ui::UiEnv env;
         env.platformName = std::move(platform);
-        env.runInBackground = [this](ui::UiEnv::Task task) {
+        env.threads.background = [this](ui::UiEnv::Task task) {
             std::lock_guard lock(mutex_);
             workers_.emplace_back(std::move(task));
         };
-        env.runOnUi = [this](ui::UiEnv::Task task) {
+        env.threads.post = [this](ui::UiEnv::Task task) {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(task));
         };
-        env.runOnUiDelayed = [this](ui::UiEnv::Task task, int milliseconds) {
+        env.threads.postDelayed = [this](ui::UiEnv::Task task, std::int32_t milliseconds) {
             std::lock_guard lock(mutex_);
             delayed_.push_back(milliseconds);
             queue_.push_back(std::move(task));
+            return static_cast<std::int32_t>(delayed_.size());
         };
-        env.capsLockOn = [this] { return capsLock; };
         return env;
     }
 
@@ -70,8 +71,6 @@ public:
         std::lock_guard lock(mutex_);
         return delayed_;
     }
-
-    bool capsLock = false;
 
 private:
     bool runOne() {

@@ -35,7 +35,7 @@ bool enterWorld(LoginScreen& screen) {
 
     LoginScreen* target = &screen;
     const auto slot = static_cast<std::size_t>(screen.selectedSlot);
-    screen.env().runInBackground([target, poster = posterOf(screen), progress = makeProgress(screen, generation),
+    screen.env().threads.background([target, poster = posterOf(screen), progress = makeProgress(screen, generation),
                                   host = screen.host(), session, slot, generation] {
         try {
             session->enterWorld(slot, progress);
