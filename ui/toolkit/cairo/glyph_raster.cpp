@@ -50,9 +50,8 @@ void fillGlyph(cairo_t* cr, const Path& outline, const GlyphTransform& t, double
     cairo_identity_matrix(cr);
 }
 
-std::optional<GlyphMask> rasterizeGlyph(const Path& outline, const GlyphTransform& t, double sigma, int maxSide) {
-    GlyphMask mask;
-    if (outline.empty()) return mask;
+std::optional<std::array<int, 4>> glyphBox(const Path& outline, const GlyphTransform& t, double sigma, int maxSide) {
+    if (outline.empty()) return std::array<int, 4>{0, 0, 0, 0};
     cairo_matrix_t full = t.textMatrix();
     cairo_matrix_t device;
     cairo_matrix_init(&device, t.device[0], t.device[1], t.device[2], t.device[3], 0, 0);
@@ -67,16 +66,24 @@ std::optional<GlyphMask> rasterizeGlyph(const Path& outline, const GlyphTransfor
     const double left = std::floor(b.left) - 1, top = std::floor(b.top) - 1;
     const double width = std::ceil(b.right) - left + 1, height = std::ceil(b.bottom) - top + 1;
     if (width < 1 || height < 1 || width > maxSide || height > maxSide) return std::nullopt;
-    mask.left = static_cast<int>(left);
-    mask.top = static_cast<int>(top);
-    mask.width = static_cast<int>(width);
-    mask.height = static_cast<int>(height);
+    return std::array<int, 4>{static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::optional<GlyphMask> rasterizeGlyph(const Path& outline, const GlyphTransform& t, double sigma, int maxSide) {
+    const std::optional<std::array<int, 4>> box = glyphBox(outline, t, sigma, maxSide);
+    if (!box) return std::nullopt;
+    GlyphMask mask;
+    if ((*box)[2] == 0) return mask;
+    mask.left = (*box)[0];
+    mask.top = (*box)[1];
+    mask.width = (*box)[2];
+    mask.height = (*box)[3];
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask.width);
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(stride) * static_cast<std::size_t>(mask.height));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_A8, mask.width, mask.height, stride);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    fillGlyph(cr, outline, t, -left, -top);
+    fillGlyph(cr, outline, t, -mask.left, -mask.top);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);

@@ -37,6 +37,11 @@ struct GlyphMask {
     int top = 0;
 };
 
+// The integer box (left, top, width, height) a glyph's mask needs with its
+// origin at device (0, 0); null when the box is not finite or a side exceeds
+// `maxSide`, an empty box (width 0) for an empty outline.
+std::optional<std::array<int, 4>> glyphBox(const Path& outline, const GlyphTransform& t, double sigma, int maxSide);
+
 // The glyph's coverage with its origin at device (0, 0), blurred by `sigma`
 // (local units) when it is positive; null when the box is not finite or a
 // side exceeds `maxSide`. An empty outline gives an empty mask.

@@ -42,7 +42,7 @@ Source pictureSource(const std::shared_ptr<PixelBuffer>& pixels, const Rect& src
     toLocal.y0 = dst.t + (y0 - src.t) * toLocal.yy;
     cairo_matrix_t toDevice;
     cairo_matrix_multiply(&toDevice, &toLocal, &ctm);
-    if (cairo_matrix_invert(&toDevice) != CAIRO_STATUS_SUCCESS) return s;
+    if (cairo_matrix_invert(&toDevice) != CAIRO_STATUS_SUCCESS || !patternMatrixUsable(toDevice)) return s;
     cairo_surface_t* surface = wrapPixels(*pixels, x0, y0, x1 - x0, y1 - y0);
     s.pattern = cairo_pattern_create_for_surface(surface);
     cairo_surface_destroy(surface);

@@ -158,6 +158,12 @@ private:
     double drawY_ = 0;
 };
 
+// Whether Cairo (through pixman's 16.16 fixed point) can take `m` as a
+// pattern matrix: finite, invertible, and not mapping a device pixel onto
+// tens of thousands of picture pixels. Larger ones would put the context into
+// a lasting error state; the draws they belong to are invisible anyway.
+bool patternMatrixUsable(const cairo_matrix_t& m);
+
 // Device-space bounds of the clip of `cr` (whose matrix is identity).
 Bounds clipBounds(cairo_t* cr);
 // The pixels of the replay's target on this thread, so a bitmap drawn onto

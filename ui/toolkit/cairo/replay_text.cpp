@@ -36,7 +36,7 @@ using namespace qv::ui::draw_list;
 
 // Runs whose composed mask would exceed this are drawn glyph by glyph.
 constexpr double kMaxRunMaskPixels = 4.0 * 1024 * 1024;
-constexpr int kMaxRunMaskSide = 8192;
+constexpr int kMaxRunMaskSide = 2048;
 constexpr double kMaxDeviceCoordinate = 1.0e7;
 constexpr std::uint8_t kFromAtlas = 1;
 constexpr std::uint8_t kFromOutlines = 2;
@@ -164,6 +164,31 @@ void ReplayRun::drawTextRun(const TextRun& run, const ReplayPaint& paint, bool s
 
     std::shared_ptr<CachedMask> mask = impl_.runMasks.find(key);
     if (!mask) {
+        // The run's box first, from the outlines' bounds: a run too large for a
+        // mask is drawn glyph by glyph (Cairo clips those) before any raster work.
+        std::int64_t boxLeft = 0, boxTop = 0, boxRight = 0, boxBottom = 0;
+        bool anyBox = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto box = glyphBox(run.face->glyphOutline(run.begin[i].glyph), t, sigma, kMaxRunMaskSide);
+            if (!box) {
+                drawAsPaths();
+                return;
+            }
+            if ((*box)[2] == 0) continue;
+            const std::int64_t l = origins[i][0] + (*box)[0], tp = origins[i][1] + (*box)[1];
+            const std::int64_t r = l + (*box)[2], b = tp + (*box)[3];
+            boxLeft = anyBox ? std::min(boxLeft, l) : l;
+            boxTop = anyBox ? std::min(boxTop, tp) : tp;
+            boxRight = anyBox ? std::max(boxRight, r) : r;
+            boxBottom = anyBox ? std::max(boxBottom, b) : b;
+            anyBox = true;
+        }
+        if (!anyBox) return;
+        if (boxRight - boxLeft > kMaxRunMaskSide || boxBottom - boxTop > kMaxRunMaskSide ||
+            static_cast<double>(boxRight - boxLeft) * static_cast<double>(boxBottom - boxTop) > kMaxRunMaskPixels) {
+            drawAsPaths();
+            return;
+        }
         // Each glyph's mask, placed relative to the first glyph's origin.
         std::vector<GlyphMask> pieces;
         std::vector<std::array<std::int64_t, 2>> at;

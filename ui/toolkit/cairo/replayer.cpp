@@ -179,6 +179,16 @@ Stroke Stroke::of(const ReplayPaint& p, bool forceStroke) {
     return s;
 }
 
+bool patternMatrixUsable(const cairo_matrix_t& m) {
+    constexpr double kMaxScale = 16384.0, kMaxOffset = 1e8;
+    for (double v : {m.xx, m.yx, m.xy, m.yy}) {
+        if (!std::isfinite(v) || std::fabs(v) > kMaxScale) return false;
+    }
+    if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::fabs(m.x0) > kMaxOffset || std::fabs(m.y0) > kMaxOffset) return false;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    return std::isfinite(det) && det != 0;
+}
+
 Bounds clipBounds(cairo_t* cr) {
     Bounds b;
     cairo_clip_extents(cr, &b.left, &b.top, &b.right, &b.bottom);
@@ -231,9 +241,12 @@ ReplayRun::ReplayRun(DrawListReplayer::Impl& impl, cairo_t* cr, bool windowTarge
     : impl_(impl), cr_(cr), window_(windowTarget), previousTargetPixels_(tTargetPixels) {
     cairo_surface_t* target = cairo_get_target(cr);
     tTargetPixels = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_data(target) : nullptr;
+    // The caller's matrix is where the list starts (the window pass places
+    // each surface with it); from here on the replay maps to device space itself.
+    cairo_get_matrix(cr_, &level_.ctm);
+    level_.degenerate = !usableMatrix(level_.ctm);
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
-    cairo_matrix_init_identity(&level_.ctm);
 }
 
 ReplayRun::~ReplayRun() {
@@ -329,7 +342,7 @@ Source ReplayRun::sourceFor(const ReplayPaint& paint, std::uint32_t color, const
         // A shader whose matrix cannot be inverted draws nothing.
         if (!usableMatrix(total)) return s;
         cairo_matrix_t toPattern = total;
-        cairo_matrix_invert(&toPattern);
+        if (cairo_matrix_invert(&toPattern) != CAIRO_STATUS_SUCCESS || !patternMatrixUsable(toPattern)) return s;
         if (sh.kind == kLinearGradient || sh.kind == kRadialGradient) {
             for (float v : {sh.x0, sh.y0, sh.x1, sh.y1, sh.radius}) {
                 if (!std::isfinite(v)) return s;
