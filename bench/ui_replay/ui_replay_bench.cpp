@@ -46,7 +46,8 @@ std::vector<qv::ui::Bitmap>& icons() {
             std::string rgba;
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 48; ++x)
-                    rgba += {static_cast<char>(x * 5 + i * 20), static_cast<char>(y * 5), static_cast<char>(i * 30), '\xFF'};
+                    rgba += {static_cast<char>(x * 5 + i * 20), static_cast<char>(y * 5), static_cast<char>(i * 30),
+                             '\xFF'};
             out.push_back(platform().decode(qv::testing::writePngRgba(48, 48, rgba)));
         }
         return out;
@@ -67,8 +68,10 @@ std::vector<Shape> hudScene() {
     for (int i = 0; i < 300; ++i) {
         const float x = static_cast<float>((i * 97) % 1800), y = static_cast<float>((i * 53) % 1000);
         const int kind = i < 150 ? 0 : i < 210 ? 1 : i < 260 ? 2 : 3;
-        const float w = kind == 3 ? 48.0f : 40.0f + static_cast<float>(i % 7) * 10, h = kind == 3 ? 48.0f : 24.0f + static_cast<float>(i % 5) * 8;
-        s.push_back({kind, {x, y, x + w, y + h}, 0xC0000000u | static_cast<std::uint32_t>(i * 2654435761u & 0xFFFFFF), i % 8});
+        const float w = kind == 3 ? 48.0f : 40.0f + static_cast<float>(i % 7) * 10,
+                    h = kind == 3 ? 48.0f : 24.0f + static_cast<float>(i % 5) * 8;
+        s.push_back(
+            {kind, {x, y, x + w, y + h}, 0xC0000000u | static_cast<std::uint32_t>(i * 2654435761u & 0xFFFFFF), i % 8});
     }
     return s;
 }
@@ -84,7 +87,9 @@ std::vector<std::uint8_t> hudList(const std::vector<Shape>& scene) {
             case 1: c.drawRoundRect(s.r, 8, 8, p); break;
             case 2:
                 c.putByte(kDrawPath);
-                c.writePath({kWinding, {kMoveTo, kLineTo, kLineTo, kClose}, {s.r.left, s.r.bottom, (s.r.left + s.r.right) / 2, s.r.top, s.r.right, s.r.bottom}});
+                c.writePath({kWinding,
+                             {kMoveTo, kLineTo, kLineTo, kClose},
+                             {s.r.left, s.r.bottom, (s.r.left + s.r.right) / 2, s.r.top, s.r.right, s.r.bottom}});
                 c.writePaint(p);
                 break;
             default: {
@@ -131,7 +136,8 @@ void BM_CairoDirectHud(benchmark::State& state) {
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         for (const Shape& s : scene) {
             const double a = (s.color >> 24) / 255.0;
-            cairo_set_source_rgba(cr, ((s.color >> 16) & 0xFF) / 255.0, ((s.color >> 8) & 0xFF) / 255.0, (s.color & 0xFF) / 255.0, a);
+            cairo_set_source_rgba(cr, ((s.color >> 16) & 0xFF) / 255.0, ((s.color >> 8) & 0xFF) / 255.0,
+                                  (s.color & 0xFF) / 255.0, a);
             switch (s.kind) {
                 case 0:
                     cairo_rectangle(cr, s.r.left, s.r.top, s.r.width(), s.r.height());
@@ -172,11 +178,16 @@ struct LabelSpec {
 };
 
 std::vector<LabelSpec> labels() {
-    static const char* kWords[] = {"Kılıç", "Zırh", "Altın", "Seviye", "Görev", "Envanter", "Klan", "Parti", "Tüccar", "Harita"};
+    static const char* kWords[] = {"Kılıç",    "Zırh", "Altın", "Seviye", "Görev",
+                                   "Envanter", "Klan", "Parti", "Tüccar", "Harita"};
     std::vector<LabelSpec> out;
     for (int i = 0; i < 200; ++i) {
-        out.push_back({std::string(kWords[i % 10]) + " " + std::to_string(i * 37), i % 3 == 0 ? 12.0f : i % 3 == 1 ? 16.0f : 20.0f,
-                       i % 2 == 0 ? "" : "serif", static_cast<float>(20 + (i % 10) * 180), static_cast<float>(40 + (i / 10) * 50)});
+        out.push_back({std::string(kWords[i % 10]) + " " + std::to_string(i * 37),
+                       i % 3 == 0   ? 12.0f
+                       : i % 3 == 1 ? 16.0f
+                                    : 20.0f,
+                       i % 2 == 0 ? "" : "serif", static_cast<float>(20 + (i % 10) * 180),
+                       static_cast<float>(40 + (i / 10) * 50)});
     }
     return out;
 }
@@ -213,7 +224,10 @@ void BM_LabelBlitsFrame(benchmark::State& state) {
         const qv::ui::Bitmap b = platform().createBitmap(w, h);
         platform().render(b, label.commands);
         rendered.push_back(b);
-        c.drawBitmap(b, nullptr, {l.x, l.y - l.size * 1.1f, l.x + static_cast<float>(w), l.y - l.size * 1.1f + static_cast<float>(h)}, nullptr);
+        c.drawBitmap(
+            b, nullptr,
+            {l.x, l.y - l.size * 1.1f, l.x + static_cast<float>(w), l.y - l.size * 1.1f + static_cast<float>(h)},
+            nullptr);
     }
     qv::ui::Bitmap target = platform().createBitmap(kWidth, kHeight);
     for (auto _ : state) platform().render(target, c.commands);

@@ -13,8 +13,9 @@
 // pass with the glyph atlas); the rest is the draw list. A bad list may only
 // fail with std::runtime_error (the window pass swallows it).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static qv::render::CairoPlatform platform([](const std::string& name) { return qv::testing::installedFont(name); },
-                                              [](const std::string& path) { return qv::testing::installedGameFont(path); });
+    static qv::render::CairoPlatform platform(
+        [](const std::string& name) { return qv::testing::installedFont(name); },
+        [](const std::string& path) { return qv::testing::installedGameFont(path); });
     static const qv::ui::Bitmap icon = platform.createBitmap(16, 16);
     if (size == 0) return 0;
     (void)icon;

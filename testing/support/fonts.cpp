@@ -22,7 +22,8 @@ std::string readFile(const std::string& path) {
 }
 
 std::uint32_t be32(std::string_view s, std::size_t at) {
-    return (std::uint32_t{static_cast<unsigned char>(s[at])} << 24) | (std::uint32_t{static_cast<unsigned char>(s[at + 1])} << 16) |
+    return (std::uint32_t{static_cast<unsigned char>(s[at])} << 24) |
+           (std::uint32_t{static_cast<unsigned char>(s[at + 1])} << 16) |
            (std::uint32_t{static_cast<unsigned char>(s[at + 2])} << 8) | static_cast<unsigned char>(s[at + 3]);
 }
 std::uint16_t be16(std::string_view s, std::size_t at) {
@@ -56,7 +57,9 @@ std::string installedFont(const std::string& name) {
 
 std::string installedGameFont(const std::string& path) {
     static const std::string kPrefix = "live/ui/fonts/";
-    if (path.rfind(kPrefix, 0) != 0 || path.size() < kPrefix.size() + 5 || path.compare(path.size() - 4, 4, ".bin") != 0) return {};
+    if (path.rfind(kPrefix, 0) != 0 || path.size() < kPrefix.size() + 5 ||
+        path.compare(path.size() - 4, 4, ".bin") != 0)
+        return {};
     const std::string stem = path.substr(kPrefix.size(), path.size() - kPrefix.size() - 4);
     const bool bold = stem == "arialbd" || stem == "tahomabd" || stem == "verdanab";
     return readFile(std::string(kDejaVu) + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));

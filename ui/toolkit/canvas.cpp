@@ -72,8 +72,7 @@ void Canvas::writePaint(const Paint& p) {
             putInt(p.blendColor);
             putByte(p.blendMode);
             break;
-        default:
-            break;
+        default: break;
     }
     if (!p.shader) {
         putByte(kNoShader);
@@ -194,7 +193,8 @@ void Canvas::clipRect(const RectF& rect) {
     if (tracker != nullptr) {
         const RectF m = tracker->mapRect(rect);
         RectF& c = tracker->clip;
-        c = {std::max(c.left, m.left), std::max(c.top, m.top), std::min(c.right, m.right), std::min(c.bottom, m.bottom)};
+        c = {std::max(c.left, m.left), std::max(c.top, m.top), std::min(c.right, m.right),
+             std::min(c.bottom, m.bottom)};
     }
     putByte(kClipRect);
     writeRect(rect);

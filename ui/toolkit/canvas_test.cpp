@@ -26,14 +26,14 @@ TEST(PaintEncoding, ADefaultPaintIsSixtyBytes) {
     Canvas c;
     c.writePaint(Paint{});
     ASSERT_EQ(c.commands.size(), 60u);
-    EXPECT_EQ(u32At(c.commands, 0), 2u);            // flags
-    EXPECT_EQ(u32At(c.commands, 4), 0xFF000000u);   // colour
-    EXPECT_EQ(f32At(c.commands, 13), 4.0f);         // miter
-    EXPECT_EQ(f32At(c.commands, 17), 12.0f);        // text size
-    EXPECT_EQ(u32At(c.commands, 21), 0u);           // family length
-    EXPECT_EQ(f32At(c.commands, 34), 1.0f);         // text scale x
-    EXPECT_EQ(c.commands[58], 0);                   // no colour filter
-    EXPECT_EQ(c.commands[59], 0);                   // no shader
+    EXPECT_EQ(u32At(c.commands, 0), 2u);           // flags
+    EXPECT_EQ(u32At(c.commands, 4), 0xFF000000u);  // colour
+    EXPECT_EQ(f32At(c.commands, 13), 4.0f);        // miter
+    EXPECT_EQ(f32At(c.commands, 17), 12.0f);       // text size
+    EXPECT_EQ(u32At(c.commands, 21), 0u);          // family length
+    EXPECT_EQ(f32At(c.commands, 34), 1.0f);        // text scale x
+    EXPECT_EQ(c.commands[58], 0);                  // no colour filter
+    EXPECT_EQ(c.commands[59], 0);                  // no shader
 
     Canvas one;
     one.putFloat(1.0f);
@@ -161,7 +161,7 @@ TEST(CanvasRecording, RunningFramePulsesAndRestoresThePaint) {
     ASSERT_EQ(c.commands.size(), 2 * rect + 8 * circle);
     EXPECT_EQ(u32At(c.commands, 1 + 16 + 4), 0xFF9B30FFu);
     EXPECT_EQ(u32At(c.commands, rect + 1 + 16 + 4), 0xAAE0B0FFu);  // alpha 170
-    EXPECT_EQ(f32At(c.commands, 1), 3.0f);                        // inset by w / 2 = 6 / 2
+    EXPECT_EQ(f32At(c.commands, 1), 3.0f);                         // inset by w / 2 = 6 / 2
     // The first dot of the first runner sits at the top-left corner, white.
     EXPECT_EQ(f32At(c.commands, 2 * rect + 1), 3.0f);
     EXPECT_EQ(u32At(c.commands, 2 * rect + 13 + 4), 0xE6FFFFFFu);

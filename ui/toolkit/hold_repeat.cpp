@@ -77,16 +77,14 @@ void HoldRepeat::update(const TouchEvent& event) {
             held_ = false;
             break;
         case TouchEvent::kSecondDown:
-        case TouchEvent::kSecondUp:
-            stop();
-            break;
+        case TouchEvent::kSecondUp: stop(); break;
         case TouchEvent::kMove: {
             const std::int32_t i = event.findPointerIndex(trackedPointer_);
-            if (i < 0 || !hitTest_(event.pointers[static_cast<size_t>(i)].x, event.pointers[static_cast<size_t>(i)].y)) stop();
+            if (i < 0 || !hitTest_(event.pointers[static_cast<size_t>(i)].x, event.pointers[static_cast<size_t>(i)].y))
+                stop();
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

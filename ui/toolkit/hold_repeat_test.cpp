@@ -49,20 +49,31 @@ TouchEvent eventAt(std::int32_t action, float x, float y, std::int32_t id = 4) {
 
 TEST(HoldRepeat, IntervalFollowsTheFastFlagAndTheFloor) {
     DelayQueue q;
-    EXPECT_EQ(HoldRepeat(q.threads(), [] { return true; }, 30, false).intervalMs(), 60);
-    EXPECT_EQ(HoldRepeat(q.threads(), [] { return true; }, 75, false).intervalMs(), 75);
-    EXPECT_EQ(HoldRepeat(q.threads(), [] { return true; }, 500, true).intervalMs(), 20);
+    EXPECT_EQ(HoldRepeat(
+                  q.threads(), [] { return true; }, 30, false)
+                  .intervalMs(),
+              60);
+    EXPECT_EQ(HoldRepeat(
+                  q.threads(), [] { return true; }, 75, false)
+                  .intervalMs(),
+              75);
+    EXPECT_EQ(HoldRepeat(
+                  q.threads(), [] { return true; }, 500, true)
+                  .intervalMs(),
+              20);
 }
 
 TEST(HoldRepeat, RepeatsWhileTheActionAsksAndStopsWhenItDoesNot) {
     DelayQueue q;
-    HoldRepeat hold(q.threads(), [] { return true; }, 75, false);
+    HoldRepeat hold(
+        q.threads(), [] { return true; }, 75, false);
     int steps = 0;
-    hold.begin(eventAt(TouchEvent::kDown, 5, 5), [](float, float) { return true; },
-               [&steps](const HoldRepeat::StillCurrent& current) {
-                   EXPECT_TRUE(current());
-                   return ++steps < 3;
-               });
+    hold.begin(
+        eventAt(TouchEvent::kDown, 5, 5), [](float, float) { return true; },
+        [&steps](const HoldRepeat::StillCurrent& current) {
+            EXPECT_TRUE(current());
+            return ++steps < 3;
+        });
     EXPECT_EQ(steps, 1);  // the press itself
     EXPECT_EQ(hold.trackedPointer(), 4);
     while (q.runOne()) {
@@ -75,12 +86,15 @@ TEST(HoldRepeat, RepeatsWhileTheActionAsksAndStopsWhenItDoesNot) {
 
 TEST(HoldRepeat, AnActionThatDeclinesAtOncePostsNothing) {
     DelayQueue q;
-    HoldRepeat hold(q.threads(), [] { return true; }, 75, false);
+    HoldRepeat hold(
+        q.threads(), [] { return true; }, 75, false);
     int steps = 0;
-    hold.begin(TouchEvent{}, [](float, float) { return true; }, [&steps](const HoldRepeat::StillCurrent&) {
-        ++steps;
-        return false;
-    });
+    hold.begin(
+        TouchEvent{}, [](float, float) { return true; },
+        [&steps](const HoldRepeat::StillCurrent&) {
+            ++steps;
+            return false;
+        });
     EXPECT_EQ(steps, 1);
     EXPECT_TRUE(q.delays.empty());
     EXPECT_EQ(hold.trackedPointer(), -1);
@@ -88,18 +102,23 @@ TEST(HoldRepeat, AnActionThatDeclinesAtOncePostsNothing) {
 
 TEST(HoldRepeat, ARestartCancelsThePendingStepAndALateStepIsStale) {
     DelayQueue q;
-    HoldRepeat hold(q.threads(), [] { return true; }, 60, false);
+    HoldRepeat hold(
+        q.threads(), [] { return true; }, 60, false);
     int first = 0, second = 0;
-    hold.begin(eventAt(0, 1, 1), [](float, float) { return true; }, [&first](const HoldRepeat::StillCurrent&) {
-        ++first;
-        return true;
-    });
+    hold.begin(
+        eventAt(0, 1, 1), [](float, float) { return true; },
+        [&first](const HoldRepeat::StillCurrent&) {
+            ++first;
+            return true;
+        });
     const std::int32_t pending = hold.pendingJob();
     auto late = q.jobs.at(pending);  // a copy, as if already dequeued
-    hold.begin(eventAt(0, 1, 1), [](float, float) { return true; }, [&second](const HoldRepeat::StillCurrent&) {
-        ++second;
-        return true;
-    });
+    hold.begin(
+        eventAt(0, 1, 1), [](float, float) { return true; },
+        [&second](const HoldRepeat::StillCurrent&) {
+            ++second;
+            return true;
+        });
     EXPECT_EQ(q.cancelled, std::vector<std::int32_t>{pending});
     late();
     EXPECT_EQ(first, 1);
@@ -107,20 +126,23 @@ TEST(HoldRepeat, ARestartCancelsThePendingStepAndALateStepIsStale) {
 }
 
 TEST(HoldRepeat, PointerEventsStopOrReleaseTheHold) {
-    struct Case { TouchEvent event; bool stillHeld; };
+    struct Case {
+        TouchEvent event;
+        bool stillHeld;
+    };
     const Case cases[] = {
-        {eventAt(TouchEvent::kMove, 50, 50), true},          // off the control: stops, still held
-        {eventAt(TouchEvent::kMove, 5, 5, 9), true},         // the tracked pointer is gone
-        {eventAt(TouchEvent::kSecondDown, 5, 5), true},
-        {eventAt(TouchEvent::kUp, 5, 5), false},
-        {eventAt(TouchEvent::kCancel, 5, 5), false},
-        {eventAt(TouchEvent::kEndPress, 5, 5), false},
+        {eventAt(TouchEvent::kMove, 50, 50), true},   // off the control: stops, still held
+        {eventAt(TouchEvent::kMove, 5, 5, 9), true},  // the tracked pointer is gone
+        {eventAt(TouchEvent::kSecondDown, 5, 5), true}, {eventAt(TouchEvent::kUp, 5, 5), false},
+        {eventAt(TouchEvent::kCancel, 5, 5), false},    {eventAt(TouchEvent::kEndPress, 5, 5), false},
     };
     for (const Case& c : cases) {
         DelayQueue q;
-        HoldRepeat hold(q.threads(), [] { return true; }, 60, false);
-        hold.begin(eventAt(TouchEvent::kDown, 5, 5), [](float x, float y) { return x < 10 && y < 10; },
-                   [](const HoldRepeat::StillCurrent&) { return true; });
+        HoldRepeat hold(
+            q.threads(), [] { return true; }, 60, false);
+        hold.begin(
+            eventAt(TouchEvent::kDown, 5, 5), [](float x, float y) { return x < 10 && y < 10; },
+            [](const HoldRepeat::StillCurrent&) { return true; });
         hold.update(eventAt(TouchEvent::kMove, 6, 6));
         EXPECT_TRUE(hold.active());
         hold.update(c.event);
@@ -134,11 +156,14 @@ TEST(HoldRepeat, NoStepRunsAfterTheOwnerIsGoneOrRepeatIsRefused) {
     DelayQueue q;
     bool allow = true;
     int steps = 0;
-    auto hold = std::make_unique<HoldRepeat>(q.threads(), [&allow] { return allow; }, 60, false);
-    hold->begin(TouchEvent{}, [](float, float) { return true; }, [&steps](const HoldRepeat::StillCurrent&) {
-        ++steps;
-        return true;
-    });
+    auto hold = std::make_unique<HoldRepeat>(
+        q.threads(), [&allow] { return allow; }, 60, false);
+    hold->begin(
+        TouchEvent{}, [](float, float) { return true; },
+        [&steps](const HoldRepeat::StillCurrent&) {
+            ++steps;
+            return true;
+        });
     allow = false;
     q.runOne();
     EXPECT_EQ(steps, 1);
@@ -146,10 +171,12 @@ TEST(HoldRepeat, NoStepRunsAfterTheOwnerIsGoneOrRepeatIsRefused) {
 
     allow = true;
     HoldRepeat::StillCurrent kept;
-    hold->begin(TouchEvent{}, [](float, float) { return true; }, [&kept](const HoldRepeat::StillCurrent& c) {
-        kept = c;
-        return true;
-    });
+    hold->begin(
+        TouchEvent{}, [](float, float) { return true; },
+        [&kept](const HoldRepeat::StillCurrent& c) {
+            kept = c;
+            return true;
+        });
     q.runOne();
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept());

@@ -38,7 +38,9 @@ public:
 };
 
 TEST(SnapToAnchor, ScalesAboutTheCentreOrTheNearEdge) {
-    struct Case { float pos, size, screen, anchor; };
+    struct Case {
+        float pos, size, screen, anchor;
+    };
     const Case cases[] = {
         {450, 100, 1000, 500},   // centre exactly in the middle
         {411, 100, 1000, 500},   // 39 px off: within 4 % of 1000

@@ -2,7 +2,6 @@
 
 namespace qv::ui {
 
-TextInputRequest::TextInputRequest()
-    : onText([](std::string&) {}), onCancel([] {}), onDone([](std::string&) {}) {}
+TextInputRequest::TextInputRequest() : onText([](std::string&) {}), onCancel([] {}), onDone([](std::string&) {}) {}
 
 }  // namespace qv::ui

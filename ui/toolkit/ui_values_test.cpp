@@ -15,10 +15,12 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Viewport, ScaleOrFallsBackToAUsableValue) {
-    struct Case { float scale, fallback, expected; };
-    for (const Case& c : {Case{1.5f, 2.0f, 1.5f}, Case{0.0f, 2.0f, 2.0f}, Case{kNaN, 0.75f, 0.75f},
-                          Case{kNaN, kNaN, 1.0f}, Case{-1.0f, -3.0f, 1.0f},
-                          Case{std::numeric_limits<float>::infinity(), 0.5f, 0.5f}}) {
+    struct Case {
+        float scale, fallback, expected;
+    };
+    for (const Case& c :
+         {Case{1.5f, 2.0f, 1.5f}, Case{0.0f, 2.0f, 2.0f}, Case{kNaN, 0.75f, 0.75f}, Case{kNaN, kNaN, 1.0f},
+          Case{-1.0f, -3.0f, 1.0f}, Case{std::numeric_limits<float>::infinity(), 0.5f, 0.5f}}) {
         Viewport v;
         v.scale = c.scale;
         EXPECT_EQ(v.scaleOr(c.fallback), c.expected) << c.scale << " / " << c.fallback;
@@ -26,7 +28,11 @@ TEST(Viewport, ScaleOrFallsBackToAUsableValue) {
 }
 
 TEST(ViewportLayout, FitsTheDesignSpaceIntoTheUsableArea) {
-    struct Case { Viewport v; int left, top, width, height; float scale; };
+    struct Case {
+        Viewport v;
+        int left, top, width, height;
+        float scale;
+    };
     const Case cases[] = {
         {{1024, 576}, 0, 0, 1024, 576, 1.0f},
         {{2048, 1000}, 0, 0, 2048, 1000, 1000.0f / 576.0f},
@@ -86,7 +92,12 @@ TEST(UiEnv, DefaultsDoNothingAndNameAnotherPlatform) {
 }
 
 TEST(ResolveFont, GameFontsBecomeAssetNamesAndOthersPassThrough) {
-    struct Case { const char* family; const char* weight; const char* name; bool bold; };
+    struct Case {
+        const char* family;
+        const char* weight;
+        const char* name;
+        bool bold;
+    };
     const Case cases[] = {
         {"Tahoma", "bold", "@live/ui/fonts/tahomabd.bin", false},
         {"Tahoma", "Bold", "@live/ui/fonts/tahoma.bin", false},

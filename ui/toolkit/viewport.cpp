@@ -13,7 +13,9 @@ float Viewport::scaleOr(float fallback) const {
 
 ViewportLayout::ViewportLayout(const Viewport& v) {
     // 64-bit sums: insets come from the platform and are not trusted to be small.
-    const auto clamp = [](std::int64_t value, std::int64_t high) { return std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(high, 0)); };
+    const auto clamp = [](std::int64_t value, std::int64_t high) {
+        return std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(high, 0));
+    };
     left = static_cast<std::int32_t>(clamp(v.insetLeft, std::int64_t{v.width} - 1));
     top = static_cast<std::int32_t>(clamp(v.insetTop, std::int64_t{v.height} - 1));
     const std::int64_t right = clamp(v.insetRight, std::int64_t{v.width} - left - 1);

@@ -19,7 +19,9 @@ void convolve(std::uint8_t* line, int count, int step, const std::vector<std::ui
     for (int i = 0; i < count; ++i) {
         std::uint64_t sum = 0;
         const int from = std::max(0, i - radius), to = std::min(count - 1, i + radius);
-        for (int j = from; j <= to; ++j) sum += std::uint64_t{scratch[static_cast<std::size_t>(j)]} * kernel[static_cast<std::size_t>(j - i + radius)];
+        for (int j = from; j <= to; ++j)
+            sum +=
+                std::uint64_t{scratch[static_cast<std::size_t>(j)]} * kernel[static_cast<std::size_t>(j - i + radius)];
         line[static_cast<std::ptrdiff_t>(i) * step] = static_cast<std::uint8_t>((sum + total / 2) / total);
     }
 }
@@ -44,7 +46,8 @@ std::vector<int> boxRadii(double sigma) {
     int lower = static_cast<int>(std::floor(ideal));
     if (lower % 2 == 0) --lower;
     const int upper = lower + 2;
-    const double m = (12 * sigma * sigma - kPasses * lower * lower - 4.0 * kPasses * lower - 3.0 * kPasses) / (-4.0 * lower - 4);
+    const double m =
+        (12 * sigma * sigma - kPasses * lower * lower - 4.0 * kPasses * lower - 3.0 * kPasses) / (-4.0 * lower - 4);
     const int smaller = static_cast<int>(std::lround(m));
     std::vector<int> radii;
     for (int i = 0; i < kPasses; ++i) radii.push_back(((i < smaller ? lower : upper) - 1) / 2);
@@ -65,13 +68,15 @@ void blurAlpha(std::uint8_t* data, int width, int height, int stride, double sig
             kernel[static_cast<std::size_t>(i + radius)] = w;
             total += w;
         }
-        for (int y = 0; y < height; ++y) convolve(data + static_cast<std::ptrdiff_t>(y) * stride, width, 1, kernel, total, scratch);
+        for (int y = 0; y < height; ++y)
+            convolve(data + static_cast<std::ptrdiff_t>(y) * stride, width, 1, kernel, total, scratch);
         for (int x = 0; x < width; ++x) convolve(data + x, height, stride, kernel, total, scratch);
         return;
     }
     for (int radius : boxRadii(sigma)) {
         if (radius <= 0) continue;
-        for (int y = 0; y < height; ++y) boxPass(data + static_cast<std::ptrdiff_t>(y) * stride, width, 1, radius, scratch);
+        for (int y = 0; y < height; ++y)
+            boxPass(data + static_cast<std::ptrdiff_t>(y) * stride, width, 1, radius, scratch);
         for (int x = 0; x < width; ++x) boxPass(data + x, height, stride, radius, scratch);
     }
 }

@@ -51,7 +51,8 @@ ui::Bitmap CairoPlatform::createBitmap(int width, int height) {
 ui::Bitmap CairoPlatform::createBitmapFromRgba(int width, int height, const std::uint8_t* rgba, std::size_t length,
                                                bool opaque) {
     if (width <= 0 || height <= 0) throw std::invalid_argument(kBadSize);
-    const std::uint64_t needed = std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4;
+    const std::uint64_t needed =
+        std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4;
     if (rgba == nullptr || length < needed) throw std::invalid_argument("createBitmapFromRgba: pixel block too short");
     auto pixels = allocatePixels(width, height);
     if (!pixels) throw std::runtime_error(kBitmapMemory);
@@ -128,7 +129,9 @@ void CairoPlatform::readPixels(ui::Bitmap bitmap, std::vector<std::uint32_t>& ou
     out.assign(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height), 0);
     for (std::int32_t y = 0; y < pixels.height; ++y) {
         const std::uint32_t* row = pixels.row(y);
-        for (std::int32_t x = 0; x < pixels.width; ++x) out[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x)] = unpremultiply(row[x]);
+        for (std::int32_t x = 0; x < pixels.width; ++x)
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x)] =
+                unpremultiply(row[x]);
     }
 }
 

@@ -19,11 +19,13 @@ using testing::readBack;
 // A PNG whose header claims the size; its data holds nothing.
 std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
     using namespace qv::testing;
-    return std::string(pngSignature()) + pngChunk("IHDR", pngHeaderBody(width, height, 8, 6)) + pngChunk("IDAT", zlibStored("")) +
-           pngChunk("IEND", "");
+    return std::string(pngSignature()) + pngChunk("IHDR", pngHeaderBody(width, height, 8, 6)) +
+           pngChunk("IDAT", zlibStored("")) + pngChunk("IEND", "");
 }
 
-std::string pngOf(int w, int h, std::uint32_t argb) { return qv::testing::writePngRgba(w, h, testing::solidRgba(w, h, argb)); }
+std::string pngOf(int w, int h, std::uint32_t argb) {
+    return qv::testing::writePngRgba(w, h, testing::solidRgba(w, h, argb));
+}
 
 template <typename E>
 void expectError(const std::function<void()>& f, const char* text) {
@@ -78,10 +80,13 @@ TEST(CairoBitmaps, CropChecksTheRectangleWithoutOverflow) {
     auto p = testing::makePlatform();
     const ui::Bitmap src = p->decode(pngOf(10, 4, 0xFF00FF00));
     ASSERT_EQ(src.width, 10);
-    struct Case { int x, y, w, h; };
+    struct Case {
+        int x, y, w, h;
+    };
     for (const Case& c : {Case{2, 0, 9, 1}, Case{0, 0, 0, 1}, Case{-1, 0, 2, 2}, Case{0, 0, 1, -3}, Case{0, 3, 1, 2},
                           Case{INT_MAX - 1, 0, 5, 1}, Case{0, INT_MAX, 1, 1}}) {
-        expectError<std::invalid_argument>([&] { p->crop(src, c.x, c.y, c.w, c.h); }, "x + width must be <= bitmap.width()");
+        expectError<std::invalid_argument>([&] { p->crop(src, c.x, c.y, c.w, c.h); },
+                                           "x + width must be <= bitmap.width()");
     }
     expectError<std::invalid_argument>([&] { p->crop(ui::Bitmap{}, 0, 0, 1, 1); }, "crop: bitmap yok");
     const ui::Bitmap part = p->crop(src, 8, 1, 2, 3);
@@ -92,7 +97,9 @@ TEST(CairoBitmaps, CropChecksTheRectangleWithoutOverflow) {
 
 TEST(CairoBitmaps, RgbaBlocksAreCheckedAndConverted) {
     auto p = testing::makePlatform();
-    const std::string block = "\x10\x20\x30\x40" "\x01\x02\x03\x04";
+    const std::string block =
+        "\x10\x20\x30\x40"
+        "\x01\x02\x03\x04";
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
     EXPECT_THROW(p->createBitmapFromRgba(2, 2, bytes, block.size(), false), std::invalid_argument);
     EXPECT_THROW(p->createBitmapFromRgba(2, 1, nullptr, 0, false), std::invalid_argument);
@@ -137,7 +144,10 @@ std::string webpClaiming(std::uint32_t width, std::uint32_t height) {
 
 TEST(CairoDecode, WhatCannotBeReadGivesTheEmptyRecord) {
     const std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
-    struct Case { const char* name; std::string bytes; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"text", "hello, not a picture"},
@@ -193,7 +203,11 @@ TEST(CairoDecode, CutOrDamagedFilesKeepWhatWasDecoded) {
     std::string noisyRgb;
     for (int i = 0; i < 64 * 64 * 3; ++i) noisyRgb.push_back(static_cast<char>((i * 7919) % 251));
     const std::string jpeg = testing::encodeJpeg(64, 64, noisyRgb, 90);
-    struct Case { const char* name; std::string bytes; int width; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width;
+    };
     const Case cases[] = {
         {"png cut in its data", png.substr(0, png.size() / 2), 32},
         {"png with a bad checksum", damagedCrc, 32},

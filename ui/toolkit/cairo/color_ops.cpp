@@ -46,30 +46,18 @@ ColorF blendPremultiplied(std::uint8_t mode, const ColorF& s, const ColorF& d) {
     const float sa = s.a, da = d.a;
     const float unionAlpha = sa + da - sa * da;
     switch (mode) {
-        case kClear:
-            return {};
-        case kSrc:
-            return s;
-        case kDst:
-            return d;
-        case kSrcOver:
-            return each([&](float x, float y) { return x + y * (1 - sa); });
-        case kDstOver:
-            return each([&](float x, float y) { return y + x * (1 - da); });
-        case kSrcIn:
-            return each([&](float x, float) { return x * da; });
-        case kDstIn:
-            return each([&](float, float y) { return y * sa; });
-        case kSrcOut:
-            return each([&](float x, float) { return x * (1 - da); });
-        case kDstOut:
-            return each([&](float, float y) { return y * (1 - sa); });
-        case kSrcAtop:
-            return each([&](float x, float y) { return x * da + y * (1 - sa); });
-        case kDstAtop:
-            return each([&](float x, float y) { return y * sa + x * (1 - da); });
-        case kXor:
-            return each([&](float x, float y) { return x * (1 - da) + y * (1 - sa); });
+        case kClear: return {};
+        case kSrc: return s;
+        case kDst: return d;
+        case kSrcOver: return each([&](float x, float y) { return x + y * (1 - sa); });
+        case kDstOver: return each([&](float x, float y) { return y + x * (1 - da); });
+        case kSrcIn: return each([&](float x, float) { return x * da; });
+        case kDstIn: return each([&](float, float y) { return y * sa; });
+        case kSrcOut: return each([&](float x, float) { return x * (1 - da); });
+        case kDstOut: return each([&](float, float y) { return y * (1 - sa); });
+        case kSrcAtop: return each([&](float x, float y) { return x * da + y * (1 - sa); });
+        case kDstAtop: return each([&](float x, float y) { return y * sa + x * (1 - da); });
+        case kXor: return each([&](float x, float y) { return x * (1 - da) + y * (1 - sa); });
         case kDarken: {
             ColorF c = each([&](float x, float y) { return x + y - std::max(x * da, y * sa); });
             c.a = unionAlpha;
@@ -82,10 +70,8 @@ ColorF blendPremultiplied(std::uint8_t mode, const ColorF& s, const ColorF& d) {
         }
         case kMultiply:  // modulate
             return each([](float x, float y) { return x * y; });
-        case kScreen:
-            return each([](float x, float y) { return x + y - x * y; });
-        case kAdd:
-            return each([](float x, float y) { return std::min(x + y, 1.0f); });
+        case kScreen: return each([](float x, float y) { return x + y - x * y; });
+        case kAdd: return each([](float x, float y) { return std::min(x + y, 1.0f); });
         case kOverlay: {
             ColorF c = each([&](float x, float y) {
                 const float base = x * (1 - da) + y * (1 - sa);
@@ -94,8 +80,7 @@ ColorF blendPremultiplied(std::uint8_t mode, const ColorF& s, const ColorF& d) {
             c.a = unionAlpha;
             return c;
         }
-        default:
-            return d;
+        default: return d;
     }
 }
 
@@ -115,9 +100,9 @@ ColorF ColorFilter::apply(const ColorF& c) const {
             return {out[0], out[1], out[2], out[3]};
         }
         case kBlendFilter:
-            return unpremultiplied(blendPremultiplied(blendMode, premultiplied(toColorF(blendColor)), premultiplied(c)));
-        default:
-            return c;
+            return unpremultiplied(
+                blendPremultiplied(blendMode, premultiplied(toColorF(blendColor)), premultiplied(c)));
+        default: return c;
     }
 }
 

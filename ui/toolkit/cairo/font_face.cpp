@@ -76,7 +76,8 @@ std::unique_ptr<FontFace> FontFace::load(std::string key, std::string data) {
     std::unique_ptr<FontFace> f(new FontFace());
     f->key = std::move(key);
     f->data_ = std::move(data);
-    f->blob_ = hb_blob_create(f->data_.data(), static_cast<unsigned>(f->data_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    f->blob_ = hb_blob_create(f->data_.data(), static_cast<unsigned>(f->data_.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                              nullptr);
     f->face_ = hb_face_create(f->blob_, 0);
     f->unitsPerEm = static_cast<std::int32_t>(hb_face_get_upem(f->face_));
     f->font_ = hb_font_create(f->face_);
@@ -138,7 +139,8 @@ std::int32_t FontFace::hintedAdvance(std::uint32_t glyph, float size) const {
         for (std::uint64_t i = 0; i < numRecords; ++i) {
             const std::uint64_t base = recordSize * i;
             if (base + glyph + 10 >= hdmx.size()) break;
-            if (static_cast<unsigned char>(hdmx[base + 8]) == p / 64) return static_cast<unsigned char>(hdmx[base + 10 + glyph]);
+            if (static_cast<unsigned char>(hdmx[base + 8]) == p / 64)
+                return static_cast<unsigned char>(hdmx[base + 10 + glyph]);
         }
     }
     const std::int64_t scale = unitsPerEm == 0 ? 2147483647 : ((p * 65536) + unitsPerEm / 2) / unitsPerEm;

@@ -40,11 +40,13 @@ constexpr FamilyRow kSerif{{"serif", "serif-bold", "times", "times new roman", "
                             "goudy", "fantasy", "itc stone serif"},
                            "NotoSerif-Regular.ttf",
                            "NotoSerif-Bold.ttf"};
-constexpr FamilyRow kMonospace{{"monospace", "sans-serif-monospace", "monaco"}, "DroidSansMono.ttf", "DroidSansMono.ttf"};
+constexpr FamilyRow kMonospace{
+    {"monospace", "sans-serif-monospace", "monaco"}, "DroidSansMono.ttf", "DroidSansMono.ttf"};
 constexpr FamilyRow kCourier{{"serif-monospace", "courier", "courier new"}, "CutiveMono.ttf", "CutiveMono.ttf"};
 
 bool inRow(const FamilyRow& row, std::string_view name) {
-    return std::any_of(std::begin(row.names), std::end(row.names), [&](std::string_view n) { return !n.empty() && n == name; });
+    return std::any_of(std::begin(row.names), std::end(row.names),
+                       [&](std::string_view n) { return !n.empty() && n == name; });
 }
 
 std::string_view robotoFor(int weight) {
@@ -65,7 +67,8 @@ std::string asciiLower(std::string_view s) {
 // string comes from authored data and must not open any other asset.
 bool isGameFontPath(std::string_view path) {
     if (!path.starts_with(kGameFontPrefix) || !path.ends_with(kGameFontSuffix)) return false;
-    const std::string_view stem = path.substr(kGameFontPrefix.size(), path.size() - kGameFontPrefix.size() - kGameFontSuffix.size());
+    const std::string_view stem =
+        path.substr(kGameFontPrefix.size(), path.size() - kGameFontPrefix.size() - kGameFontSuffix.size());
     if (stem.empty() || stem.size() > kMaxGameFontStem) return false;
     return std::all_of(stem.begin(), stem.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -86,11 +89,23 @@ bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // punctuation and joiners do not split a run of another script's face.
 bool keepsCurrentFace(std::uint32_t c) {
     switch (c) {
-        case '!': case ',': case '-': case '.': case ':': case ';': case '?':
-        case 0x00A0: case 0x200D: case 0x2010: case 0x2011: case 0x202F: case 0x20E3: case 0x2640: case 0x2642: case 0x2695:
-            return true;
-        default:
-            return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F);
+        case '!':
+        case ',':
+        case '-':
+        case '.':
+        case ':':
+        case ';':
+        case '?':
+        case 0x00A0:
+        case 0x200D:
+        case 0x2010:
+        case 0x2011:
+        case 0x202F:
+        case 0x20E3:
+        case 0x2640:
+        case 0x2642:
+        case 0x2695: return true;
+        default: return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F);
     }
 }
 
@@ -115,8 +130,9 @@ void shapeRun(ShapedText& out, float& pen, std::u16string_view segment, std::siz
               std::size_t runEnd, FontFace* face, const TextStyle& s) {
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(segment.data()), static_cast<int>(segment.size()),
-                        static_cast<unsigned>(runStart - segStart), static_cast<int>(runEnd - runStart));
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(segment.data()),
+                        static_cast<int>(segment.size()), static_cast<unsigned>(runStart - segStart),
+                        static_cast<int>(runEnd - runStart));
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buffer);
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
@@ -178,8 +194,8 @@ std::u16string toUtf16(std::string_view in) {
                 i += 3;
             }
         } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-            const std::uint32_t c = ((b & 0x07u) << 18) | ((byteAt(i + 1) & 0x3Fu) << 12) | ((byteAt(i + 2) & 0x3Fu) << 6) |
-                                    (byteAt(i + 3) & 0x3Fu);
+            const std::uint32_t c = ((b & 0x07u) << 18) | ((byteAt(i + 1) & 0x3Fu) << 12) |
+                                    ((byteAt(i + 2) & 0x3Fu) << 6) | (byteAt(i + 3) & 0x3Fu);
             if (c < 0x10000 || c > 0x10FFFF) {
                 out.push_back(0xFFFD);
                 ++i;
@@ -276,7 +292,8 @@ ShapedText FontManager::shapeUncached(std::u16string_view text, const TextStyle&
     std::vector<FontFace*> fallbacks{primary};
     for (std::string_view name : {robotoFor(w), kSymbols, kSymbols2}) {
         FontFace* f = loadFace(std::string(name), false);
-        if (f != nullptr && f != primary && std::find(fallbacks.begin(), fallbacks.end(), f) == fallbacks.end()) fallbacks.push_back(f);
+        if (f != nullptr && f != primary && std::find(fallbacks.begin(), fallbacks.end(), f) == fallbacks.end())
+            fallbacks.push_back(f);
     }
 
     float pen = 0;
@@ -294,7 +311,8 @@ ShapedText FontManager::shapeUncached(std::u16string_view text, const TextStyle&
             std::uint32_t cp = text[i];
             std::size_t units = 1;
             if (isHigh(text[i]) && i + 1 < segEnd && isLow(text[i + 1])) {
-                cp = 0x10000 + ((static_cast<std::uint32_t>(text[i]) - 0xD800) << 10) + (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
+                cp = 0x10000 + ((static_cast<std::uint32_t>(text[i]) - 0xD800) << 10) +
+                     (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00);
                 units = 2;
             }
             FontFace* chosen = nullptr;

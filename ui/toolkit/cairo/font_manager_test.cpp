@@ -41,7 +41,13 @@ TextStyle style(std::string_view family, bool bold = false, bool fakeBold = fals
 }
 
 TEST(FontChoice, FamiliesMapToFilesAndSyntheticBold) {
-    struct Case { const char* family; bool bold; bool fakeBoldText; const char* key; bool fakeBold; };
+    struct Case {
+        const char* family;
+        bool bold;
+        bool fakeBoldText;
+        const char* key;
+        bool fakeBold;
+    };
     const Case cases[] = {
         {"", false, false, "Roboto-Regular.ttf", false},
         {"", false, true, "Roboto-Regular.ttf", true},
@@ -73,8 +79,9 @@ TEST(FontChoice, FamiliesMapToFilesAndSyntheticBold) {
 TEST(FontChoice, AnAssetFamilyOpensOnlyGameFonts) {
     Loaders loaders;
     FontManager fonts = loaders.manager();
-    for (const char* family : {"@live/ui/layouts/lumora-launcher.json", "@live/ui/fonts/../../secret.bin", "@/etc/passwd",
-                               "@live/ui/fonts/a b.bin", "@live/ui/fonts/.bin", "@live/ui/fonts/x.bin.png"}) {
+    for (const char* family :
+         {"@live/ui/layouts/lumora-launcher.json", "@live/ui/fonts/../../secret.bin", "@/etc/passwd",
+          "@live/ui/fonts/a b.bin", "@live/ui/fonts/.bin", "@live/ui/fonts/x.bin.png"}) {
         const FontManager::Typeface t = fonts.typefaceFor(style(family, true));
         ASSERT_NE(t.face, nullptr);
         EXPECT_EQ(t.face->key, "Roboto-Regular.ttf") << family;  // bold dropped
@@ -116,7 +123,8 @@ std::uint16_t glyphCount(const std::string& font) {
 }
 
 // An hdmx table with one record for `ppem` giving every glyph `width` pixels.
-std::string hdmxTable(std::uint16_t glyphs, std::uint8_t ppem, std::uint8_t width, std::uint32_t recordSize, std::uint16_t records) {
+std::string hdmxTable(std::uint16_t glyphs, std::uint8_t ppem, std::uint8_t width, std::uint32_t recordSize,
+                      std::uint16_t records) {
     const std::uint32_t padded = (2u + glyphs + 3u) & ~3u;
     if (recordSize == ~0u) recordSize = padded;
     std::string t = {'\0', '\0', static_cast<char>(records >> 8), static_cast<char>(records)};
@@ -140,7 +148,8 @@ TEST(FontTables, HeadOs2AndHdmxValuesShapeTheFace) {
 
     Loaders loaders;
     loaders.replaced["Roboto-Regular.ttf"] = qv::testing::replaceSfntTable(roboto, "OS/2", os2);
-    loaders.replaced["Roboto-Medium.ttf"] = qv::testing::replaceSfntTable(roboto, "hdmx", hdmxTable(glyphs, 12, 20, ~0u, 1));
+    loaders.replaced["Roboto-Medium.ttf"] =
+        qv::testing::replaceSfntTable(roboto, "hdmx", hdmxTable(glyphs, 12, 20, ~0u, 1));
     loaders.replaced["Roboto-Bold.ttf"] = qv::testing::replaceSfntTable(
         qv::testing::replaceSfntTable(roboto, "hdmx", hdmxTable(glyphs, 12, 20, 0, 65535)), "head", head);
     FontManager fonts = loaders.manager();
@@ -158,12 +167,15 @@ TEST(FontTables, HeadOs2AndHdmxValuesShapeTheFace) {
 }
 
 TEST(TextEncoding, BadUtf8BecomesReplacementCharacters) {
-    struct Case { std::string in; std::u16string out; };
+    struct Case {
+        std::string in;
+        std::u16string out;
+    };
     const Case cases[] = {
         {"aÇ€", u"aÇ€"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},      // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},      // a surrogate
+        {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
         {"\x80x", u"\uFFFDx"},
         {"\xC0\xAF", u"\uFFFD\uFFFD"},
@@ -194,7 +206,8 @@ TEST(Shaping, MeasureAndBreakAgreeWithTheAdvances) {
     EXPECT_EQ(pair.advances[2], 0.0f);
     EXPECT_EQ(fonts.breakText("a\xF0\x9F\x9C\x8F", true, pair.advances[0] + pair.advances[1], s, nullptr), 3);
     // Size 0 and sizes a shaper cannot take give zero advances.
-    for (float size : {0.0f, -3.0f, std::nanf(""), 1e9f}) EXPECT_EQ(fonts.measureText("abc", style("", false, false, size)), 0.0f);
+    for (float size : {0.0f, -3.0f, std::nanf(""), 1e9f})
+        EXPECT_EQ(fonts.measureText("abc", style("", false, false, size)), 0.0f);
 }
 
 TEST(Shaping, KerningStaysInsideASegment) {

@@ -16,7 +16,8 @@ void GlyphAtlas::beginRun() {
     pages_.clear();
 }
 
-std::optional<GlyphAtlas::Cell> GlyphAtlas::placeOnLastPage(const std::uint8_t* mask, int width, int height, int stride) {
+std::optional<GlyphAtlas::Cell> GlyphAtlas::placeOnLastPage(const std::uint8_t* mask, int width, int height,
+                                                            int stride) {
     Page& p = pages_.back();
     if (p.cursorX + width + 1 > kPageSize) {
         p.cursorX = 0;
@@ -25,10 +26,12 @@ std::optional<GlyphAtlas::Cell> GlyphAtlas::placeOnLastPage(const std::uint8_t* 
     }
     if (p.shelfY + height + 1 > kPageSize || width + 1 > kPageSize) return std::nullopt;
     for (int row = 0; row < height; ++row) {
-        std::memcpy(p.alpha.data() + static_cast<std::size_t>(p.shelfY + row) * kPageSize + static_cast<std::size_t>(p.cursorX),
-                    mask + static_cast<std::ptrdiff_t>(row) * stride, static_cast<std::size_t>(width));
+        std::memcpy(
+            p.alpha.data() + static_cast<std::size_t>(p.shelfY + row) * kPageSize + static_cast<std::size_t>(p.cursorX),
+            mask + static_cast<std::ptrdiff_t>(row) * stride, static_cast<std::size_t>(width));
     }
-    const Cell cell{static_cast<std::int32_t>(pages_.size() - 1), p.cursorX, p.shelfY, p.cursorX + width, p.shelfY + height};
+    const Cell cell{static_cast<std::int32_t>(pages_.size() - 1), p.cursorX, p.shelfY, p.cursorX + width,
+                    p.shelfY + height};
     p.cursorX += width + 1;
     p.shelfHeight = std::max(p.shelfHeight, height);
     p.dirty = true;
@@ -56,8 +59,10 @@ const GlyphAtlas::Entry* GlyphAtlas::entryFor(FontFace* face, std::uint16_t glyp
                                               const std::array<double, 4>& device, float textScaleX, float textSkewX,
                                               float sigma) {
     GlyphTransform t{device, textSize, textScaleX, textSkewX, fakeBold};
-    const float deviceGlyph[4] = {static_cast<float>(device[0] * textSize * textScaleX), static_cast<float>(device[2] * textSize + device[0] * textSize * textSkewX),
-                                  static_cast<float>(device[1] * textSize * textScaleX), static_cast<float>(device[3] * textSize + device[1] * textSize * textSkewX)};
+    const float deviceGlyph[4] = {static_cast<float>(device[0] * textSize * textScaleX),
+                                  static_cast<float>(device[2] * textSize + device[0] * textSize * textSkewX),
+                                  static_cast<float>(device[1] * textSize * textScaleX),
+                                  static_cast<float>(device[3] * textSize + device[1] * textSize * textSkewX)};
     std::array<std::uint8_t, 16> matrixBytes;
     std::memcpy(matrixBytes.data(), deviceGlyph, sizeof deviceGlyph);
     const std::int32_t boldKey = fakeBold ? static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(textSize) | 1u) : 0;

@@ -49,8 +49,8 @@ public:
     // must be drawn as a path (too large, not finite, or no room this run).
     // `device` is the canvas matrix's 2 x 2 part (xx, yx, xy, yy), `sigma`
     // the blur in local units (0 for none).
-    const Entry* entryFor(FontFace* face, std::uint16_t glyph, bool fakeBold, float textSize, const std::array<double, 4>& device,
-                          float textScaleX, float textSkewX, float sigma);
+    const Entry* entryFor(FontFace* face, std::uint16_t glyph, bool fakeBold, float textSize,
+                          const std::array<double, 4>& device, float textScaleX, float textSkewX, float sigma);
     // Copies a mask onto the last page (or a new one) with a one-pixel gap.
     std::optional<Cell> place(const std::uint8_t* mask, int width, int height, int stride);
 

@@ -57,16 +57,19 @@ std::optional<std::array<int, 4>> glyphBox(const Path& outline, const GlyphTrans
     cairo_matrix_init(&device, t.device[0], t.device[1], t.device[2], t.device[3], 0, 0);
     cairo_matrix_multiply(&full, &full, &device);
     Bounds b = outline.bounds(full);
-    const double grow = t.boldWidth() / 2 * kBoldMiter * t.deviceScale() + (sigma > 0 ? sigma * 3 * t.deviceScale() + 1 : 0);
+    const double grow =
+        t.boldWidth() / 2 * kBoldMiter * t.deviceScale() + (sigma > 0 ? sigma * 3 * t.deviceScale() + 1 : 0);
     b.left -= grow;
     b.top -= grow;
     b.right += grow;
     b.bottom += grow;
-    if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom)) return std::nullopt;
+    if (!std::isfinite(b.left) || !std::isfinite(b.top) || !std::isfinite(b.right) || !std::isfinite(b.bottom))
+        return std::nullopt;
     const double left = std::floor(b.left) - 1, top = std::floor(b.top) - 1;
     const double width = std::ceil(b.right) - left + 1, height = std::ceil(b.bottom) - top + 1;
     if (width < 1 || height < 1 || width > maxSide || height > maxSide) return std::nullopt;
-    return std::array<int, 4>{static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)};
+    return std::array<int, 4>{static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                              static_cast<int>(height)};
 }
 
 std::optional<GlyphMask> rasterizeGlyph(const Path& outline, const GlyphTransform& t, double sigma, int maxSide) {
@@ -80,7 +83,8 @@ std::optional<GlyphMask> rasterizeGlyph(const Path& outline, const GlyphTransfor
     mask.height = (*box)[3];
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask.width);
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(stride) * static_cast<std::size_t>(mask.height));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_A8, mask.width, mask.height, stride);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_A8, mask.width, mask.height, stride);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     fillGlyph(cr, outline, t, -mask.left, -mask.top);
@@ -100,7 +104,8 @@ void composeMask(std::uint8_t* dst, int dstWidth, int dstHeight, int dstStride, 
     for (int row = 0; row < mask.height; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= dstHeight) continue;
-        const std::uint8_t* src = mask.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(mask.width);
+        const std::uint8_t* src =
+            mask.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(mask.width);
         std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(ty) * dstStride;
         for (int col = 0; col < mask.width; ++col) {
             const int tx = x + col;

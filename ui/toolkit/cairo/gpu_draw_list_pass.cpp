@@ -9,7 +9,8 @@
 
 namespace qv::render {
 
-double GpuDrawListPass::run(DrawListReplayer& replayer, cairo_t* windowCanvas, const std::vector<std::uint8_t>* drawList) {
+double GpuDrawListPass::run(DrawListReplayer& replayer, cairo_t* windowCanvas,
+                            const std::vector<std::uint8_t>* drawList) {
     if (drawList == nullptr || drawList->empty()) return totalMs_;
     const auto started = std::chrono::steady_clock::now();
     replayer.clearProviderMap();

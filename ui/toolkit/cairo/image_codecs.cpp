@@ -149,10 +149,8 @@ std::shared_ptr<PixelBuffer> decodeWebp(std::string_view bytes) {
         case VP8_STATUS_OK:
         case VP8_STATUS_SUSPENDED:
         case VP8_STATUS_NOT_ENOUGH_DATA:
-        case VP8_STATUS_BITSTREAM_ERROR:
-            return pixels;
-        default:
-            return nullptr;
+        case VP8_STATUS_BITSTREAM_ERROR: return pixels;
+        default: return nullptr;
     }
 }
 
@@ -213,7 +211,8 @@ std::shared_ptr<PixelBuffer> decodeJpeg(std::string_view bytes) {
     JSAMPLE* volatile cmykRow = nullptr;
     if (setjmp(error.jump) == 0) {
         jpeg_create_decompress(&jpeg);
-        jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+        jpeg_mem_src(&jpeg, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
         cmykRow = new JSAMPLE[static_cast<std::size_t>(kMaxBitmapSide) * 4];
         decodeJpegRows(&jpeg, &decoded, cmykRow);
         // Leftover data after the last row is no concern of ours.
@@ -228,17 +227,10 @@ std::shared_ptr<PixelBuffer> decodeJpeg(std::string_view bytes) {
 std::shared_ptr<PixelBuffer> decodeImage(std::string_view bytes) {
     std::shared_ptr<PixelBuffer> pixels;
     switch (sniff(bytes)) {
-        case Format::kPng:
-            pixels = decodePng(bytes);
-            break;
-        case Format::kWebp:
-            pixels = decodeWebp(bytes);
-            break;
-        case Format::kJpeg:
-            pixels = decodeJpeg(bytes);
-            break;
-        case Format::kNone:
-            break;
+        case Format::kPng: pixels = decodePng(bytes); break;
+        case Format::kWebp: pixels = decodeWebp(bytes); break;
+        case Format::kJpeg: pixels = decodeJpeg(bytes); break;
+        case Format::kNone: break;
     }
     if (pixels) pixels->immutable = true;
     return pixels;

@@ -83,8 +83,10 @@ Pixels render(CairoPlatform& p, ui::Surface& panel, int scale) {
     panel.draw(canvas);
     if (scale != 1) canvas.restore();
     const std::string list(canvas.commands.begin(), canvas.commands.end());
-    qv::testing::writeSeed("draw_list_replay", "panel on a bitmap x" + std::to_string(scale), std::string(1, '\0') + list);
-    qv::testing::writeSeed("draw_list_replay", "panel on the window x" + std::to_string(scale), std::string(1, '\1') + list);
+    qv::testing::writeSeed("draw_list_replay", "panel on a bitmap x" + std::to_string(scale),
+                           std::string(1, '\0') + list);
+    qv::testing::writeSeed("draw_list_replay", "panel on the window x" + std::to_string(scale),
+                           std::string(1, '\1') + list);
     const ui::Bitmap target = p.createBitmap(canvas.width, canvas.height);
     p.render(target, canvas.commands);
     return testing::readBack(p, target);
@@ -155,7 +157,8 @@ TEST_P(PanelDemo, FrameIconShadowAndTextLandWhereTheyWereDrawn) {
         Paint paint = labelPaint(l);
         const float advance = p->measureText(l.text, paint);
         const ui::FontMetrics m = p->fontMetrics(paint);
-        const auto ink = changedBounds(px, plain, static_cast<int>((l.y + m.ascent - 2) * s), static_cast<int>((l.y + m.descent + 2) * s));
+        const auto ink = changedBounds(px, plain, static_cast<int>((l.y + m.ascent - 2) * s),
+                                       static_cast<int>((l.y + m.descent + 2) * s));
         ASSERT_GE(ink[0], 0) << l.text;
         const double left = l.align == kAlignRight ? l.x - advance : l.x;
         EXPECT_GE(ink[0], (left - 1) * s) << l.text;
@@ -176,7 +179,8 @@ TEST_P(PanelDemo, FrameIconShadowAndTextLandWhereTheyWereDrawn) {
     const GlyphPos& symbol = shaped.glyphs[9];
     EXPECT_EQ(symbol.face->key, "NotoSansSymbols-Regular-Subsetted.ttf");
     const double sx = kLabels[1].x + symbol.x;
-    EXPECT_GE(changedBounds(px, plain, static_cast<int>(60 * s), static_cast<int>(85 * s))[2], static_cast<int>(sx * s));
+    EXPECT_GE(changedBounds(px, plain, static_cast<int>(60 * s), static_cast<int>(85 * s))[2],
+              static_cast<int>(sx * s));
     bool symbolInk = false;
     for (int y = static_cast<int>(68 * s); y < static_cast<int>(82 * s); ++y)
         for (int x = static_cast<int>(sx * s); x < static_cast<int>((sx + 12) * s); ++x)

@@ -197,9 +197,7 @@ void Path::emit(cairo_t* cr, const cairo_matrix_t& m) const {
                 cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
                 break;
             }
-            case kClose:
-                cairo_close_path(cr);
-                break;
+            case kClose: cairo_close_path(cr); break;
         }
     }
 }
@@ -267,9 +265,7 @@ Path readPath(ListReader& in) {
                 path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
                 break;
             }
-            case kClose:
-                path.close();
-                break;
+            case kClose: path.close(); break;
             case kAddRect: {
                 const float* v = take(5);
                 path.addRect(v[0], v[1], v[2], v[3], counterClockwise(v[4]));
@@ -295,8 +291,7 @@ Path readPath(ListReader& in) {
                 path.arcTo(v[0], v[1], v[2], v[3], v[4], v[5], v[6] != 0);
                 break;
             }
-            default:
-                throw std::runtime_error("Bilinmeyen yol komutu " + std::to_string(verb));
+            default: throw std::runtime_error("Bilinmeyen yol komutu " + std::to_string(verb));
         }
     }
     return path;

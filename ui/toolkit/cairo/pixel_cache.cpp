@@ -55,7 +55,8 @@ std::shared_ptr<PixelBuffer> mipLevel(PixelBuffer& pixels, int level) {
         pixels.mipLevels.push_back(std::move(next));
     }
     if (pixels.mipLevels.empty() || level < 1) return nullptr;
-    return pixels.mipLevels[static_cast<std::size_t>(std::min<int>(level, static_cast<int>(pixels.mipLevels.size())) - 1)];
+    return pixels
+        .mipLevels[static_cast<std::size_t>(std::min<int>(level, static_cast<int>(pixels.mipLevels.size())) - 1)];
 }
 
 std::shared_ptr<PixelBuffer> filteredPixels(PixelBuffer& pixels, const ColorFilter& filter) {

@@ -37,7 +37,8 @@ cairo_surface_t* wrapPixels(PixelBuffer& pixels) { return wrapPixels(pixels, 0, 
 
 cairo_surface_t* wrapPixels(PixelBuffer& pixels, std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height) {
-    std::uint8_t* origin = pixels.data.get() + pixels.stride() * static_cast<std::size_t>(y) + static_cast<std::size_t>(x) * 4;
+    std::uint8_t* origin =
+        pixels.data.get() + pixels.stride() * static_cast<std::size_t>(y) + static_cast<std::size_t>(x) * 4;
     return cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, width, height,
                                                static_cast<int>(pixels.stride()));
 }

@@ -33,7 +33,9 @@ struct PixelBuffer {
 
     std::size_t stride() const { return static_cast<std::size_t>(width) * 4; }
     std::size_t byteSize() const { return stride() * static_cast<std::size_t>(height); }
-    std::uint32_t* row(std::int32_t y) { return reinterpret_cast<std::uint32_t*>(data.get() + stride() * static_cast<std::size_t>(y)); }
+    std::uint32_t* row(std::int32_t y) {
+        return reinterpret_cast<std::uint32_t*>(data.get() + stride() * static_cast<std::size_t>(y));
+    }
     const std::uint32_t* row(std::int32_t y) const {
         return reinterpret_cast<const std::uint32_t*>(data.get() + stride() * static_cast<std::size_t>(y));
     }
@@ -61,7 +63,8 @@ std::shared_ptr<PixelBuffer> copyPixels(const PixelBuffer& source, std::int32_t 
 // destroys it and keeps the buffer alive meanwhile.
 cairo_surface_t* wrapPixels(PixelBuffer& pixels);
 // The same over a sub-rectangle, for strict source rectangles.
-cairo_surface_t* wrapPixels(PixelBuffer& pixels, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+cairo_surface_t* wrapPixels(PixelBuffer& pixels, std::int32_t x, std::int32_t y, std::int32_t width,
+                            std::int32_t height);
 
 // What the bitmap table stores under a handle: shared pixels and their size.
 struct TableBitmap {

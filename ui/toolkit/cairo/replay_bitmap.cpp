@@ -29,8 +29,8 @@ struct Rect {
 // (local units) under `ctm`. The pattern reads a sub-surface of the
 // source's whole pixels with PAD, so smooth sampling never reads a pixel
 // outside it (Cairo's own edge would fade to transparent or bleed).
-Source pictureSource(const std::shared_ptr<PixelBuffer>& pixels, const Rect& src, const Rect& dst, const cairo_matrix_t& ctm,
-                     cairo_filter_t filter, double alpha) {
+Source pictureSource(const std::shared_ptr<PixelBuffer>& pixels, const Rect& src, const Rect& dst,
+                     const cairo_matrix_t& ctm, cairo_filter_t filter, double alpha) {
     Source s;
     const int x0 = std::clamp(static_cast<int>(std::floor(src.l)), 0, pixels->width - 1);
     const int y0 = std::clamp(static_cast<int>(std::floor(src.t)), 0, pixels->height - 1);
@@ -58,7 +58,8 @@ Rect scaled(const Rect& r, double kx, double ky) { return {r.l * kx, r.t * ky, r
 
 }  // namespace
 
-void ReplayRun::drawBitmapRect(std::uint32_t handle, const float* source, const float dest[4], const ReplayPaint* paint) {
+void ReplayRun::drawBitmapRect(std::uint32_t handle, const float* source, const float dest[4],
+                               const ReplayPaint* paint) {
     if (!canDraw()) return;
     if (impl_.resources) {
         if (const void* resource = impl_.resources(handle)) impl_.providerMap[handle] = resource;
@@ -79,7 +80,8 @@ void ReplayRun::drawBitmapRect(std::uint32_t handle, const float* source, const 
     Rect dst{dest[0], dest[1], dest[2], dest[3]};
     if (std::isnan(dest[2])) dst = {dest[0], dest[1], dest[0] + W, dest[1] + H};
     Rect src{0, 0, W, H};
-    if (source != nullptr) src = {std::trunc(source[0]), std::trunc(source[1]), std::trunc(source[2]), std::trunc(source[3])};
+    if (source != nullptr)
+        src = {std::trunc(source[0]), std::trunc(source[1]), std::trunc(source[2]), std::trunc(source[3])};
     for (double v : {dst.l, dst.t, dst.r, dst.b, src.l, src.t, src.r, src.b}) {
         if (!std::isfinite(v)) return;
     }
@@ -89,7 +91,8 @@ void ReplayRun::drawBitmapRect(std::uint32_t handle, const float* source, const 
     const Rect cut{std::max(src.l, 0.0), std::max(src.t, 0.0), std::min(src.r, W), std::min(src.b, H)};
     if (cut.w() <= 0 || cut.h() <= 0) return;
     const double kx = dst.w() / src.w(), ky = dst.h() / src.h();
-    dst = {dst.l + (cut.l - src.l) * kx, dst.t + (cut.t - src.t) * ky, dst.r - (src.r - cut.r) * kx, dst.b - (src.b - cut.b) * ky};
+    dst = {dst.l + (cut.l - src.l) * kx, dst.t + (cut.t - src.t) * ky, dst.r - (src.r - cut.r) * kx,
+           dst.b - (src.b - cut.b) * ky};
     src = cut;
 
     if (pixels->data.get() == currentTargetPixels()) {
@@ -108,7 +111,8 @@ void ReplayRun::drawBitmapRect(std::uint32_t handle, const float* source, const 
     }
 
     Path rect;
-    rect.addRect(static_cast<float>(dst.l), static_cast<float>(dst.t), static_cast<float>(dst.r), static_cast<float>(dst.b), false);
+    rect.addRect(static_cast<float>(dst.l), static_cast<float>(dst.t), static_cast<float>(dst.r),
+                 static_cast<float>(dst.b), false);
     const cairo_matrix_t& m = level_.ctm;
     const bool axisAligned = m.xy == 0 && m.yx == 0;
     Stroke fill;

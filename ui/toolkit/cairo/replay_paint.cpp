@@ -54,10 +54,8 @@ ReplayShader readShader(ListReader& in, std::uint8_t kind) {
         case kRadialGradient:
             if (!stopsValid || !(s.radius > 0)) throw std::runtime_error("RadialGradient: geçersiz");
             break;
-        case kBitmapShader:
-            break;
-        default:
-            throw std::runtime_error("Shader türü");
+        case kBitmapShader: break;
+        default: throw std::runtime_error("Shader türü");
     }
     return s;
 }
@@ -94,8 +92,7 @@ ReplayPaint readPaint(ListReader& in) {
     p.shadowColor = in.u32();
     p.filter.kind = in.byte();
     switch (p.filter.kind) {
-        case kNoFilter:
-            break;
+        case kNoFilter: break;
         case kLighting:
             p.filter.lightingMul = in.u32();
             p.filter.lightingAdd = in.u32();
@@ -111,8 +108,7 @@ ReplayPaint readPaint(ListReader& in) {
             p.filter.blendColor = in.u32();
             p.filter.blendMode = readPorterDuff(in);
             break;
-        default:
-            throw std::runtime_error("ColorFilter");
+        default: throw std::runtime_error("ColorFilter");
     }
     const std::uint8_t shaderKind = in.byte();
     if (shaderKind != kNoShader) p.shader = readShader(in, shaderKind);

@@ -118,7 +118,8 @@ public:
     // that draws nothing still casts its shadow).
     void drawGeometry(const Path& path, const ReplayPaint& paint, bool forceStroke);
     // The blurred coverage of `path` under `ctm` filled from `source`.
-    void drawBlurred(const Path& path, const cairo_matrix_t& ctm, const Stroke& stroke, double sigmaLocal, const Source& source);
+    void drawBlurred(const Path& path, const cairo_matrix_t& ctm, const Stroke& stroke, double sigmaLocal,
+                     const Source& source);
     Source sourceFor(const ReplayPaint& paint, std::uint32_t color, const cairo_matrix_t& ctm);
     // Fills the mask (A8 surface at device x, y) from the source.
     void maskWith(const Source& source, cairo_surface_t* mask, double x, double y);
@@ -134,6 +135,29 @@ private:
         bool layer = false;
         double layerAlpha = 1.0;
     };
+
+    // The commands that read their own operands.
+    void cmdRestore();
+    void cmdRestoreToCount(ListReader& in);
+    void cmdTranslate(ListReader& in);
+    void cmdScale(ListReader& in);
+    void cmdRotate(ListReader& in);
+    void cmdScaleAbout(ListReader& in);
+    void cmdRotateAbout(ListReader& in);
+    void cmdClipRect(ListReader& in);
+    void cmdDrawRect(ListReader& in);
+    void cmdDrawRoundRect(ListReader& in);
+    void cmdDrawCircle(ListReader& in);
+    void cmdDrawOval(ListReader& in);
+    void cmdDrawLine(ListReader& in);
+    void cmdDrawPath(ListReader& in);
+    void cmdDrawText(ListReader& in);
+    void cmdDrawBitmapRect(ListReader& in);
+    void cmdDrawBitmap(ListReader& in);
+    void cmdDrawBitmapMatrix(ListReader& in);
+    void cmdDrawColor(ListReader& in);
+    void cmdSaveLayerBounded(ListReader& in);
+    void cmdDrawArc(ListReader& in);
 
     void save();
     void saveLayer(const float* bounds, std::int32_t alpha);

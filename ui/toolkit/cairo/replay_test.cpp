@@ -55,7 +55,10 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-Bytes u32(std::uint32_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}; }
+Bytes u32(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 24)};
+}
 Bytes f32(float v) { return u32(std::bit_cast<std::uint32_t>(v)); }
 Bytes rect(float l, float t, float r, float b) { return concat({f32(l), f32(t), f32(r), f32(b)}); }
 
@@ -73,7 +76,8 @@ Bytes paintWithShader(const Bytes& shader) {
     return concat({p, shader});
 }
 
-Bytes gradient(std::uint8_t kind, std::uint32_t colors, std::uint32_t positions, float radius = 10, std::uint8_t tile = 0) {
+Bytes gradient(std::uint8_t kind, std::uint32_t colors, std::uint32_t positions, float radius = 10,
+               std::uint8_t tile = 0) {
     Bytes s{kind};
     s = concat({s, f32(0), f32(0), f32(10), f32(0), f32(radius), u32(colors)});
     for (std::uint32_t i = 0; i < colors; ++i) s = concat({s, u32(0xFF000000)});
@@ -87,7 +91,11 @@ Bytes drawPathWith(const Bytes& path) { return concat({Bytes{kDrawPath}, path, p
 
 TEST(ReplayErrors, MalformedListsStopWithTheirFixedTexts) {
     constexpr std::size_t kStyle = 8, kAlign = 26, kFilterKind = 58;
-    struct Case { const char* name; Bytes list; const char* error; };
+    struct Case {
+        const char* name;
+        Bytes list;
+        const char* error;
+    };
     Bytes blendFilter = paintWith(kFilterKind, kBlendFilter);
     blendFilter.insert(blendFilter.begin() + kFilterKind + 1, {0, 0, 0, 0, 18});
     Bytes negativeFamily = paintBytes(Paint{});
@@ -108,29 +116,35 @@ TEST(ReplayErrors, MalformedListsStopWithTheirFixedTexts) {
         {"fill mode 18", concat({Bytes{kDrawColor}, u32(0xFF000000), Bytes{18}}), "PorterDuff kipi"},
         {"negative family length", drawRectWith(negativeFamily), "Çizim listesi: dize"},
         {"family past the end", drawRectWith(longFamily), "Çizim listesi kesik"},
-        {"too many shader colours", drawRectWith(paintWithShader(concat({Bytes{1}, rect(0, 0, 1, 1), f32(1), u32(65537)}))),
-         "Shader renkleri"},
-        {"shader colours past the end", drawRectWith(paintWithShader(concat({Bytes{1}, rect(0, 0, 1, 1), f32(1), u32(60000)}))),
+        {"too many shader colours",
+         drawRectWith(paintWithShader(concat({Bytes{1}, rect(0, 0, 1, 1), f32(1), u32(65537)}))), "Shader renkleri"},
+        {"shader colours past the end",
+         drawRectWith(paintWithShader(concat({Bytes{1}, rect(0, 0, 1, 1), f32(1), u32(60000)}))),
          "Çizim listesi kesik"},
         {"too many shader positions",
-         drawRectWith(paintWithShader(concat({Bytes{1}, rect(0, 0, 1, 1), f32(1), u32(0), u32(65537)}))), "Shader konumları"},
+         drawRectWith(paintWithShader(concat({Bytes{1}, rect(0, 0, 1, 1), f32(1), u32(0), u32(65537)}))),
+         "Shader konumları"},
         {"tile mode 3", drawRectWith(paintWithShader(gradient(kLinearGradient, 2, 0, 10, 3))), "TileMode"},
         {"three colours, two positions", drawRectWith(paintWithShader(gradient(kLinearGradient, 3, 2))),
          "LinearGradient: geçersiz renk/konum"},
-        {"one colour", drawRectWith(paintWithShader(gradient(kLinearGradient, 1, 0))), "LinearGradient: geçersiz renk/konum"},
-        {"radial radius 0", drawRectWith(paintWithShader(gradient(kRadialGradient, 2, 0, 0))), "RadialGradient: geçersiz"},
+        {"one colour", drawRectWith(paintWithShader(gradient(kLinearGradient, 1, 0))),
+         "LinearGradient: geçersiz renk/konum"},
+        {"radial radius 0", drawRectWith(paintWithShader(gradient(kRadialGradient, 2, 0, 0))),
+         "RadialGradient: geçersiz"},
         {"shader kind 4", drawRectWith(paintWithShader(gradient(4, 2, 0))), "Shader türü"},
         {"path fill type 4", drawPathWith({4, 0, 0, 0, 0, 0, 0, 0, 0}), "Path.FillType"},
         {"negative verb count", drawPathWith({0, 0xFF, 0xFF, 0xFF, 0xFF}), "Path"},
         {"huge verb count", drawPathWith({0, 0xFF, 0xFF, 0xFF, 0x7F}), "Çizim listesi kesik"},
-        {"verb without its values", drawPathWith(concat({Bytes{0}, u32(1), Bytes{kLineTo}, u32(1), f32(1)})), "Path noktaları"},
+        {"verb without its values", drawPathWith(concat({Bytes{0}, u32(1), Bytes{kLineTo}, u32(1), f32(1)})),
+         "Path noktaları"},
         {"unknown verb", drawPathWith(concat({Bytes{0}, u32(1), Bytes{11}, u32(0)})), "Bilinmeyen yol komutu 11"},
     };
     auto p = testing::makePlatform();
     for (const Case& c : cases) {
         EXPECT_EQ(replayError(*p, c.list), c.error) << c.name;
         // The fuzzer's first byte picks the target: a bitmap here.
-        qv::testing::writeSeed("draw_list_replay", c.name, std::string(1, '\0') + std::string(c.list.begin(), c.list.end()));
+        qv::testing::writeSeed("draw_list_replay", c.name,
+                               std::string(1, '\0') + std::string(c.list.begin(), c.list.end()));
     }
     EXPECT_EQ(replayError(*p, {}), "");
     EXPECT_EQ(replayError(*p, drawPathWith({kWinding, 1, 0, 0, 0, kClose, 0, 0, 0, 0})), "");
@@ -182,7 +196,8 @@ TEST(ReplayShapes, ArcsOvalsLinesAndQuadraticCurves) {
         c.writePath({kWinding, {kMoveTo, kQuadTo, kClose}, {0, 100, 50, 50, 100, 100}});
         c.writePaint(solid(0xFFFFFF00));
     }));
-    for (auto [x, y] : {std::pair{3, 20}, {37, 20}, {20, 3}, {20, 37}, {20, 20}}) EXPECT_EQ(px.at(x, y), 0xFFFF0000u) << x << "," << y;
+    for (auto [x, y] : {std::pair{3, 20}, {37, 20}, {20, 3}, {20, 37}, {20, 20}})
+        EXPECT_EQ(px.at(x, y), 0xFFFF0000u) << x << "," << y;
     EXPECT_EQ(px.at(80, 30), 0xFF00FF00u);
     EXPECT_EQ(px.at(60, 10), 0u);
     EXPECT_EQ(px.at(50, 60), 0xFF0000FFu);
@@ -197,7 +212,9 @@ TEST(ReplayShapes, ATransparentShapeStillCastsItsShadow) {
     ghost.shadowRadius = 4;
     ghost.shadowDx = 40;
     ghost.shadowColor = 0xFF000080;
-    const Pixels px = readBack(*p, testing::drawn(*p, 100, 40, [&](Canvas& c) { c.drawRect({10, 10, 30, 30}, ghost); }));
+    const Pixels px = readBack(*p, testing::drawn(*p, 100, 40, [&](Canvas& c) {
+        c.drawRect({10, 10, 30, 30}, ghost);
+    }));
     EXPECT_EQ(px.at(20, 20), 0u);
     EXPECT_EQ(px.at(60, 20), 0xFF000080u);  // the middle of the shadow is solid
     const std::uint32_t edge = px.alphaAt(50, 20);
@@ -343,7 +360,8 @@ TEST(ReplayMatrices, LevelsThatCannotBeInvertedDrawNothingUntilRestored) {
 ui::Bitmap checkerboard(CairoPlatform& p, int side) {
     std::string rgba;
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) rgba += (x + y) % 2 == 0 ? std::string("\xFF\xFF\xFF\xFF", 4) : std::string("\x00\x00\x00\xFF", 4);
+        for (int x = 0; x < side; ++x)
+            rgba += (x + y) % 2 == 0 ? std::string("\xFF\xFF\xFF\xFF", 4) : std::string("\x00\x00\x00\xFF", 4);
     return p.decode(qv::testing::writePngRgba(side, side, rgba));
 }
 
@@ -373,15 +391,23 @@ TEST(ReplayBitmaps, SourceRectanglesNeverSampleOutsideThemselves) {
     const ui::Bitmap strip = p->decode(qv::testing::writePngRgba(4, 1, rgba));
     Paint smooth;
     const RectF source{1, 0, 3, 1};
-    const Pixels px = readBack(*p, testing::drawn(*p, 40, 10, [&](Canvas& c) { c.drawBitmap(strip, &source, {0, 0, 40, 10}, &smooth); }));
+    const Pixels px = readBack(*p, testing::drawn(*p, 40, 10, [&](Canvas& c) {
+        c.drawBitmap(strip, &source, {0, 0, 40, 10}, &smooth);
+    }));
     EXPECT_EQ(px.at(0, 5), 0xFF00FF00u);
     EXPECT_EQ(px.at(39, 5), 0xFF00FF00u);
 }
 
 TEST(ReplayBitmaps, ABitmapDrawnOntoItselfIsCopiedFirst) {
     auto p = testing::makePlatform();
-    const std::string rgba("\xFF\x00\x00\xFF" "\x00\xFF\x00\xFF" "\x00\x00\xFF\xFF" "\xFF\xFF\xFF\xFF", 16);
-    const ui::Bitmap target = p->createBitmapFromRgba(4, 1, reinterpret_cast<const std::uint8_t*>(rgba.data()), rgba.size(), true);
+    const std::string rgba(
+        "\xFF\x00\x00\xFF"
+        "\x00\xFF\x00\xFF"
+        "\x00\x00\xFF\xFF"
+        "\xFF\xFF\xFF\xFF",
+        16);
+    const ui::Bitmap target =
+        p->createBitmapFromRgba(4, 1, reinterpret_cast<const std::uint8_t*>(rgba.data()), rgba.size(), true);
     Canvas c(4, 1);
     c.drawBitmap(target, nullptr, {1, 0, 5, 1}, nullptr);
     p->render(target, c.commands);
@@ -396,7 +422,9 @@ TEST(ReplayBitmaps, IconShadowsTakeThePictureAndTheShadowAlpha) {
     shadowed.shadowRadius = 3;
     shadowed.shadowDx = 14;
     shadowed.shadowColor = 0x80000000;
-    const Pixels px = readBack(*p, testing::drawn(*p, 40, 20, [&](Canvas& c) { c.drawBitmap(icon, nullptr, {5, 5, 15, 15}, &shadowed); }));
+    const Pixels px = readBack(*p, testing::drawn(*p, 40, 20, [&](Canvas& c) {
+        c.drawBitmap(icon, nullptr, {5, 5, 15, 15}, &shadowed);
+    }));
     EXPECT_EQ(px.at(10, 10), 0xFF0000FFu);
     EXPECT_LE(testing::colorDistance(px.at(24, 10), 0x800000FFu), 4);
     EXPECT_EQ(px.at(36, 10), 0u);

@@ -77,13 +77,11 @@ Path glyphPath(const Path& outline, const cairo_matrix_t& text, double ox, doubl
                 at(p, x, y);
                 at(p + 2, x2, y2);
                 at(p + 4, x3, y3);
-                out.cubicTo(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x2), static_cast<float>(y2),
-                            static_cast<float>(x3), static_cast<float>(y3));
+                out.cubicTo(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x2),
+                            static_cast<float>(y2), static_cast<float>(x3), static_cast<float>(y3));
                 p += 6;
                 break;
-            case Path::kClose:
-                out.close();
-                break;
+            case Path::kClose: out.close(); break;
         }
     }
     return out;
@@ -104,7 +102,8 @@ void ReplayRun::drawTextRun(const TextRun& run, const ReplayPaint& paint, bool s
     cairo_matrix_t inverse = ctm;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
     const double sigma = shadow ? shadowSigma(paint.shadowRadius) : 0.0;
-    const GlyphTransform t{{ctm.xx, ctm.yx, ctm.xy, ctm.yy}, paint.textSize, paint.textScaleX, paint.textSkewX, run.fakeBold};
+    const GlyphTransform t{
+        {ctm.xx, ctm.yx, ctm.xy, ctm.yy}, paint.textSize, paint.textScaleX, paint.textSkewX, run.fakeBold};
     const cairo_matrix_t text = t.textMatrix();
     const std::size_t count = static_cast<std::size_t>(run.end - run.begin);
 
@@ -202,9 +201,9 @@ void ReplayRun::drawTextRun(const TextRun& run, const ReplayPaint& paint, bool s
             std::lock_guard atlasLock(impl_.atlas.mutex());
             impl_.atlas.beginRun();
             for (std::size_t i = 0; i < count && fits; ++i) {
-                const GlyphAtlas::Entry* e = impl_.atlas.entryFor(run.face, run.begin[i].glyph, run.fakeBold, paint.textSize,
-                                                                  t.device, paint.textScaleX, paint.textSkewX,
-                                                                  static_cast<float>(sigma));
+                const GlyphAtlas::Entry* e =
+                    impl_.atlas.entryFor(run.face, run.begin[i].glyph, run.fakeBold, paint.textSize, t.device,
+                                         paint.textScaleX, paint.textSkewX, static_cast<float>(sigma));
                 if (e != nullptr) {
                     if (e->flag != 0) continue;  // an empty glyph
                     GlyphMask piece;
@@ -215,23 +214,29 @@ void ReplayRun::drawTextRun(const TextRun& run, const ReplayPaint& paint, bool s
                     piece.alpha.resize(static_cast<std::size_t>(piece.width) * static_cast<std::size_t>(piece.height));
                     const auto& page = impl_.atlas.page(e->page).alpha;
                     for (int row = 0; row < piece.height; ++row) {
-                        std::memcpy(piece.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(piece.width),
-                                    page.data() + static_cast<std::size_t>(e->y0 + row) * GlyphAtlas::kPageSize + static_cast<std::size_t>(e->x0),
-                                    static_cast<std::size_t>(piece.width));
+                        std::memcpy(
+                            piece.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(piece.width),
+                            page.data() + static_cast<std::size_t>(e->y0 + row) * GlyphAtlas::kPageSize +
+                                static_cast<std::size_t>(e->x0),
+                            static_cast<std::size_t>(piece.width));
                     }
                     addPiece(std::move(piece), i);
                     continue;
                 }
                 // Not in the atlas: rasterised from the outline like the path road.
                 auto piece = rasterizeGlyph(run.face->glyphOutline(run.begin[i].glyph), t, sigma, kMaxRunMaskSide);
-                if (!piece) fits = false;
-                else addPiece(std::move(*piece), i);
+                if (!piece)
+                    fits = false;
+                else
+                    addPiece(std::move(*piece), i);
             }
         } else {
             for (std::size_t i = 0; i < count && fits; ++i) {
                 auto piece = rasterizeGlyph(run.face->glyphOutline(run.begin[i].glyph), t, sigma, kMaxRunMaskSide);
-                if (!piece) fits = false;
-                else addPiece(std::move(*piece), i);
+                if (!piece)
+                    fits = false;
+                else
+                    addPiece(std::move(*piece), i);
             }
         }
         std::int64_t left = 0, top = 0, right = 0, bottom = 0;
@@ -240,11 +245,13 @@ void ReplayRun::drawTextRun(const TextRun& run, const ReplayPaint& paint, bool s
             if (i == 0) {
                 left = l, top = tp, right = r, bottom = b;
             } else {
-                left = std::min(left, l), top = std::min(top, tp), right = std::max(right, r), bottom = std::max(bottom, b);
+                left = std::min(left, l), top = std::min(top, tp), right = std::max(right, r),
+                bottom = std::max(bottom, b);
             }
         }
         const std::int64_t w = right - left, h = bottom - top;
-        if (!fits || w > kMaxRunMaskSide || h > kMaxRunMaskSide || static_cast<double>(w) * static_cast<double>(h) > kMaxRunMaskPixels) {
+        if (!fits || w > kMaxRunMaskSide || h > kMaxRunMaskSide ||
+            static_cast<double>(w) * static_cast<double>(h) > kMaxRunMaskPixels) {
             drawAsPaths();
             return;
         }
@@ -253,14 +260,15 @@ void ReplayRun::drawTextRun(const TextRun& run, const ReplayPaint& paint, bool s
         mask->x = static_cast<int>(left);
         mask->y = static_cast<int>(top);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            composeMask(mask->alpha.data(), mask->width, mask->height, mask->stride, pieces[i], static_cast<int>(at[i][0] - left),
-                        static_cast<int>(at[i][1] - top));
+            composeMask(mask->alpha.data(), mask->width, mask->height, mask->stride, pieces[i],
+                        static_cast<int>(at[i][0] - left), static_cast<int>(at[i][1] - top));
         }
         cairo_surface_mark_dirty(mask->surface);
         impl_.runMasks.put(std::move(key), mask);
     }
     const Source source = sourceFor(runPaint, runPaint.color, ctm);
-    maskWith(source, mask->surface, static_cast<double>(origins[0][0] + mask->x), static_cast<double>(origins[0][1] + mask->y));
+    maskWith(source, mask->surface, static_cast<double>(origins[0][0] + mask->x),
+             static_cast<double>(origins[0][1] + mask->y));
     std::lock_guard lock(impl_.statsMutex);
     (atlas ? impl_.stats.atlasGlyphs : impl_.stats.pathGlyphs) += count;
     impl_.stats.rasterizations = impl_.atlas.rasterizations();
@@ -273,7 +281,8 @@ void ReplayRun::drawText(const std::string& text, float x, float y, const Replay
         DrawListReplayer::Impl& impl;
         std::chrono::steady_clock::time_point started;
         ~Timing() {
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             std::lock_guard lock(impl.statsMutex);
             ++impl.stats.textDraws;
             impl.stats.textMs += ms;

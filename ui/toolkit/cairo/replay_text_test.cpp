@@ -212,7 +212,8 @@ TEST(ReplayText, FallbackGlyphsFollowThePaintsOwnFakeBold) {
         Paint paint = textPaint(40, kAlignLeft, "Courier New");
         paint.bold = true;
         paint.fakeBoldText = fakeBoldText;
-        const Pixels px = readBack(*p, testing::drawn(*p, 200, 60, [&](Canvas& c) { c.drawText("a  \u2B50", 10, 45, paint); }));
+        const Pixels px =
+            readBack(*p, testing::drawn(*p, 200, 60, [&](Canvas& c) { c.drawText("a  \u2B50", 10, 45, paint); }));
         long sum = 0;
         for (int y = 0; y < px.height; ++y)
             for (int x = from; x < to; ++x) sum += px.alphaAt(x, y);
@@ -221,7 +222,7 @@ TEST(ReplayText, FallbackGlyphsFollowThePaintsOwnFakeBold) {
     Paint probe = textPaint(40, kAlignLeft, "Courier New");
     probe.bold = true;
     const int split = 10 + static_cast<int>(p->measureText("a ", probe));
-    EXPECT_EQ(inkOf(false, 0, split), inkOf(true, 0, split));       // the resolved face is bold either way
+    EXPECT_EQ(inkOf(false, 0, split), inkOf(true, 0, split));                // the resolved face is bold either way
     EXPECT_GT(inkOf(true, split, 200), inkOf(false, split, 200) * 21 / 20);  // the fallback only when asked
 }
 

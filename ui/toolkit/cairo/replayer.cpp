@@ -136,8 +136,7 @@ Bounds intersect(const Bounds& a, const Bounds& b) {
 
 // ---- small types
 
-CachedMask::CachedMask(int w, int h)
-    : width(w), height(h), stride(cairo_format_stride_for_width(CAIRO_FORMAT_A8, w)) {
+CachedMask::CachedMask(int w, int h) : width(w), height(h), stride(cairo_format_stride_for_width(CAIRO_FORMAT_A8, w)) {
     alpha.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h), 0);
     surface = cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, w, h, stride);
 }
@@ -184,7 +183,8 @@ bool patternMatrixUsable(const cairo_matrix_t& m) {
     for (double v : {m.xx, m.yx, m.xy, m.yy}) {
         if (!std::isfinite(v) || std::fabs(v) > kMaxScale) return false;
     }
-    if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::fabs(m.x0) > kMaxOffset || std::fabs(m.y0) > kMaxOffset) return false;
+    if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::fabs(m.x0) > kMaxOffset || std::fabs(m.y0) > kMaxOffset)
+        return false;
     const double det = m.xx * m.yy - m.xy * m.yx;
     return std::isfinite(det) && det != 0;
 }
@@ -240,7 +240,8 @@ GlyphAtlas& DrawListReplayer::glyphAtlas() { return impl_->atlas; }
 ReplayRun::ReplayRun(DrawListReplayer::Impl& impl, cairo_t* cr, bool windowTarget)
     : impl_(impl), cr_(cr), window_(windowTarget), previousTargetPixels_(tTargetPixels) {
     cairo_surface_t* target = cairo_get_target(cr);
-    tTargetPixels = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_data(target) : nullptr;
+    tTargetPixels =
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_data(target) : nullptr;
     // The caller's matrix is where the list starts (the window pass places
     // each surface with it); from here on the replay maps to device space itself.
     cairo_get_matrix(cr_, &level_.ctm);
@@ -347,11 +348,13 @@ Source ReplayRun::sourceFor(const ReplayPaint& paint, std::uint32_t color, const
             for (float v : {sh.x0, sh.y0, sh.x1, sh.y1, sh.radius}) {
                 if (!std::isfinite(v)) return s;
             }
-            s.pattern = sh.kind == kLinearGradient ? cairo_pattern_create_linear(sh.x0, sh.y0, sh.x1, sh.y1)
-                                                   : cairo_pattern_create_radial(sh.x0, sh.y0, 0, sh.x0, sh.y0, sh.radius);
+            s.pattern = sh.kind == kLinearGradient
+                            ? cairo_pattern_create_linear(sh.x0, sh.y0, sh.x1, sh.y1)
+                            : cairo_pattern_create_radial(sh.x0, sh.y0, 0, sh.x0, sh.y0, sh.radius);
             const float alpha = static_cast<float>(color >> 24) / 255.0f;
             for (const CairoStop& stop : premultipliedGradientStops(sh.colors, sh.positions, paint.filter, alpha)) {
-                cairo_pattern_add_color_stop_rgba(s.pattern, stop.offset, stop.color.r, stop.color.g, stop.color.b, stop.color.a);
+                cairo_pattern_add_color_stop_rgba(s.pattern, stop.offset, stop.color.r, stop.color.g, stop.color.b,
+                                                  stop.color.a);
             }
             // One extend for both axes: Cairo has no per-axis tile modes.
             cairo_pattern_set_extend(s.pattern, extendFor(sh.tileX));
@@ -368,7 +371,8 @@ Source ReplayRun::sourceFor(const ReplayPaint& paint, std::uint32_t color, const
                 s.pattern = cairo_pattern_create_for_surface(surface);
                 cairo_surface_destroy(surface);
                 cairo_pattern_set_extend(s.pattern, extendFor(sh.tileX));
-                cairo_pattern_set_filter(s.pattern, paint.filterBitmap() ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+                cairo_pattern_set_filter(s.pattern,
+                                         paint.filterBitmap() ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
                 cairo_pattern_set_matrix(s.pattern, &toPattern);
                 s.alpha = static_cast<double>(color >> 24) / 255.0;
                 s.keepAlive = std::move(pixels);
@@ -445,7 +449,8 @@ void ReplayRun::drawBlurred(const Path& path, const cairo_matrix_t& ctm, const S
     const Bounds clip = clipBounds(cr_);
     Bounds shape = path.inverse() ? clip : path.bounds(ctm);
     if (stroke.style != kFill) {
-        const double half = stroke.width > 0 ? stroke.width / 2 * std::max<double>(stroke.miter, 1.5) * deviceScale(ctm) : 0.5;
+        const double half =
+            stroke.width > 0 ? stroke.width / 2 * std::max<double>(stroke.miter, 1.5) * deviceScale(ctm) : 0.5;
         shape = outset(shape, half + 1);
     }
     const Bounds region = intersect(outset(shape, margin), outset(clip, margin));
@@ -522,7 +527,8 @@ void ReplayRun::modulate(std::uint32_t color) {
     cairo_surface_t* maskSurface = nullptr;
     cairo_surface_t* target = cairo_get_group_target(cr_);
     if (cairo_pattern_get_surface(coverage, &maskSurface) == CAIRO_STATUS_SUCCESS &&
-        cairo_surface_get_type(maskSurface) == CAIRO_SURFACE_TYPE_IMAGE && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_surface_get_type(maskSurface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
         cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32) {
         cairo_surface_flush(maskSurface);
         cairo_surface_flush(target);
@@ -577,216 +583,231 @@ void ReplayRun::drawColor(std::uint32_t color, std::uint8_t mode) {
     cairo_restore(cr_);
 }
 
+namespace {
+
+std::array<float, 4> readRect(ListReader& in) {
+    std::array<float, 4> r;
+    for (float& v : r) v = in.f32();
+    return r;
+}
+
+std::array<float, 4> sortedRect(const std::array<float, 4>& r) {
+    return {std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])};
+}
+
+std::optional<ReplayPaint> readOptionalPaint(ListReader& in) {
+    if (in.byte() == 0) return std::nullopt;
+    return readPaint(in);
+}
+
+cairo_matrix_t readMatrix(ListReader& in) {
+    float v[9];
+    for (float& f : v) f = in.f32();
+    return fromRowMajor(v);
+}
+
+}  // namespace
+
+// ---- one function per command; execute() is the command table
+
+void ReplayRun::cmdRestore() {
+    if (saved_.empty()) throw std::runtime_error("Underflow in restore");
+    restore();
+}
+
+void ReplayRun::cmdRestoreToCount(ListReader& in) {
+    const std::int32_t count = in.i32();
+    if (count < 1) throw std::runtime_error("Underflow in restoreToCount");
+    while (static_cast<std::int64_t>(saved_.size()) + 1 > count) restore();
+}
+
+void ReplayRun::cmdTranslate(ListReader& in) {
+    const float dx = in.f32(), dy = in.f32();
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, dx, dy);
+    concat(m);
+}
+
+void ReplayRun::cmdScale(ListReader& in) {
+    const float sx = in.f32(), sy = in.f32();
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sx, sy);
+    concat(m);
+}
+
+void ReplayRun::cmdRotate(ListReader& in) {
+    cairo_matrix_t m;
+    cairo_matrix_init_rotate(&m, in.f32() * kDegrees);
+    concat(m);
+}
+
+void ReplayRun::cmdScaleAbout(ListReader& in) {
+    const float sx = in.f32(), sy = in.f32(), px = in.f32(), py = in.f32();
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, sx, 0, 0, sy, px - sx * px, py - sy * py);
+    concat(m);
+}
+
+void ReplayRun::cmdRotateAbout(ListReader& in) {
+    const double r = in.f32() * kDegrees;
+    const float px = in.f32(), py = in.f32();
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, px, py);
+    cairo_matrix_rotate(&m, r);
+    cairo_matrix_translate(&m, -px, -py);
+    concat(m);
+}
+
+void ReplayRun::cmdClipRect(ListReader& in) {
+    const auto r = readRect(in);
+    Path p;
+    p.addRect(r[0], r[1], r[2], r[3], false);
+    clipPath(p, false);
+}
+
+void ReplayRun::cmdDrawRect(ListReader& in) {
+    const auto r = sortedRect(readRect(in));
+    const ReplayPaint paint = readPaint(in);
+    Path p;
+    p.addRect(r[0], r[1], r[2], r[3], false);
+    drawGeometry(p, paint, false);
+}
+
+void ReplayRun::cmdDrawRoundRect(ListReader& in) {
+    const auto r = readRect(in);
+    const float rx = in.f32(), ry = in.f32();
+    const ReplayPaint paint = readPaint(in);
+    Path p;
+    p.addRoundRect(r[0], r[1], r[2], r[3], rx, ry, false);
+    drawGeometry(p, paint, false);
+}
+
+void ReplayRun::cmdDrawCircle(ListReader& in) {
+    const float cx = in.f32(), cy = in.f32(), radius = in.f32();
+    const ReplayPaint paint = readPaint(in);
+    if (!(radius > 0)) return;
+    Path p;
+    p.addCircle(cx, cy, radius, false);
+    drawGeometry(p, paint, false);
+}
+
+void ReplayRun::cmdDrawOval(ListReader& in) {
+    const auto r = sortedRect(readRect(in));
+    const ReplayPaint paint = readPaint(in);
+    Path p;
+    p.addOval(r[0], r[1], r[2], r[3], false);
+    drawGeometry(p, paint, false);
+}
+
+void ReplayRun::cmdDrawLine(ListReader& in) {
+    const float x0 = in.f32(), y0 = in.f32(), x1 = in.f32(), y1 = in.f32();
+    const ReplayPaint paint = readPaint(in);
+    Path p;
+    p.moveTo(x0, y0);
+    p.lineTo(x1, y1);
+    drawGeometry(p, paint, true);
+}
+
+void ReplayRun::cmdDrawPath(ListReader& in) {
+    const Path path = readPath(in);
+    const ReplayPaint paint = readPaint(in);
+    if (path.empty() && !path.inverse()) return;
+    drawGeometry(path, paint, false);
+}
+
+void ReplayRun::cmdDrawText(ListReader& in) {
+    const std::string text = in.string();
+    const float x = in.f32(), y = in.f32();
+    drawText(text, x, y, readPaint(in));
+}
+
+void ReplayRun::cmdDrawBitmapRect(ListReader& in) {
+    const std::uint32_t handle = in.u32();
+    std::optional<std::array<float, 4>> source;
+    if (in.byte() != 0) source = readRect(in);
+    const auto dest = readRect(in);
+    const std::optional<ReplayPaint> paint = readOptionalPaint(in);
+    drawBitmapRect(handle, source ? source->data() : nullptr, dest.data(), paint ? &*paint : nullptr);
+}
+
+void ReplayRun::cmdDrawBitmap(ListReader& in) {
+    const std::uint32_t handle = in.u32();
+    const float x = in.f32(), y = in.f32();
+    const std::optional<ReplayPaint> paint = readOptionalPaint(in);
+    // A width that is not a number: the bitmap at its own size.
+    const float at[4] = {x, y, std::nanf(""), std::nanf("")};
+    drawBitmapRect(handle, nullptr, at, paint ? &*paint : nullptr);
+}
+
+void ReplayRun::cmdDrawBitmapMatrix(ListReader& in) {
+    const std::uint32_t handle = in.u32();
+    const cairo_matrix_t m = readMatrix(in);
+    const std::optional<ReplayPaint> paint = readOptionalPaint(in);
+    save();
+    concat(m);
+    const float at[4] = {0, 0, std::nanf(""), std::nanf("")};
+    drawBitmapRect(handle, nullptr, at, paint ? &*paint : nullptr);
+    restore();
+}
+
+void ReplayRun::cmdDrawColor(ListReader& in) {
+    const std::uint32_t color = in.u32();
+    drawColor(color, readPorterDuff(in));
+}
+
+void ReplayRun::cmdSaveLayerBounded(ListReader& in) {
+    const auto r = readRect(in);
+    saveLayer(r.data(), in.i32());
+}
+
+void ReplayRun::cmdDrawArc(ListReader& in) {
+    const auto r = sortedRect(readRect(in));
+    const float start = in.f32(), sweep = in.f32();
+    const bool useCenter = in.byte() != 0;
+    const ReplayPaint paint = readPaint(in);
+    Path p;
+    if (std::fabs(sweep) >= 360) {
+        p.addOval(r[0], r[1], r[2], r[3], false);
+    } else if (useCenter) {
+        p.moveTo((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+        p.arcTo(r[0], r[1], r[2], r[3], start, sweep, false);
+        p.close();
+    } else {
+        p.arcTo(r[0], r[1], r[2], r[3], start, sweep, true);
+    }
+    drawGeometry(p, paint, false);
+}
+
 void ReplayRun::execute(ListReader& in) {
-    const auto rect = [&in](float r[4]) {
-        for (int i = 0; i < 4; ++i) r[i] = in.f32();
-    };
-    const auto sorted = [](const float r[4]) {
-        return std::array<float, 4>{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])};
-    };
     while (!in.atEnd()) {
         const std::uint8_t op = in.byte();
         switch (op) {
-            case kSave:
-                save();
-                break;
-            case kSaveLayerAlpha:
-                saveLayer(nullptr, in.i32());
-                break;
-            case kRestore:
-                if (saved_.empty()) throw std::runtime_error("Underflow in restore");
-                restore();
-                break;
-            case kRestoreToCount: {
-                const std::int32_t count = in.i32();
-                if (count < 1) throw std::runtime_error("Underflow in restoreToCount");
-                while (static_cast<std::int64_t>(saved_.size()) + 1 > count) restore();
-                break;
-            }
-            case kTranslate: {
-                const float dx = in.f32(), dy = in.f32();
-                cairo_matrix_t m;
-                cairo_matrix_init_translate(&m, dx, dy);
-                concat(m);
-                break;
-            }
-            case kScale: {
-                const float sx = in.f32(), sy = in.f32();
-                cairo_matrix_t m;
-                cairo_matrix_init_scale(&m, sx, sy);
-                concat(m);
-                break;
-            }
-            case kRotate: {
-                cairo_matrix_t m;
-                cairo_matrix_init_rotate(&m, in.f32() * kDegrees);
-                concat(m);
-                break;
-            }
-            case kConcat: {
-                float v[9];
-                for (float& f : v) f = in.f32();
-                concat(fromRowMajor(v));
-                break;
-            }
-            case kClipRect: {
-                float r[4];
-                rect(r);
-                Path p;
-                p.addRect(r[0], r[1], r[2], r[3], false);
-                clipPath(p, false);
-                break;
-            }
-            case kClipPath:
-                clipPath(readPath(in), false);
-                break;
-            case kDrawRect: {
-                float r[4];
-                rect(r);
-                const ReplayPaint paint = readPaint(in);
-                const auto s = sorted(r);
-                Path p;
-                p.addRect(s[0], s[1], s[2], s[3], false);
-                drawGeometry(p, paint, false);
-                break;
-            }
-            case kDrawRoundRect: {
-                float r[4];
-                rect(r);
-                const float rx = in.f32(), ry = in.f32();
-                const ReplayPaint paint = readPaint(in);
-                Path p;
-                p.addRoundRect(r[0], r[1], r[2], r[3], rx, ry, false);
-                drawGeometry(p, paint, false);
-                break;
-            }
-            case kDrawCircle: {
-                const float cx = in.f32(), cy = in.f32(), radius = in.f32();
-                const ReplayPaint paint = readPaint(in);
-                if (!(radius > 0)) break;
-                Path p;
-                p.addCircle(cx, cy, radius, false);
-                drawGeometry(p, paint, false);
-                break;
-            }
-            case kDrawOval: {
-                float r[4];
-                rect(r);
-                const ReplayPaint paint = readPaint(in);
-                const auto s = sorted(r);
-                Path p;
-                p.addOval(s[0], s[1], s[2], s[3], false);
-                drawGeometry(p, paint, false);
-                break;
-            }
-            case kDrawLine: {
-                const float x0 = in.f32(), y0 = in.f32(), x1 = in.f32(), y1 = in.f32();
-                const ReplayPaint paint = readPaint(in);
-                Path p;
-                p.moveTo(x0, y0);
-                p.lineTo(x1, y1);
-                drawGeometry(p, paint, true);
-                break;
-            }
-            case kDrawPath: {
-                const Path path = readPath(in);
-                const ReplayPaint paint = readPaint(in);
-                if (path.empty() && !path.inverse()) break;
-                drawGeometry(path, paint, false);
-                break;
-            }
-            case kDrawText: {
-                const std::string text = in.string();
-                const float x = in.f32(), y = in.f32();
-                const ReplayPaint paint = readPaint(in);
-                drawText(text, x, y, paint);
-                break;
-            }
-            case kDrawBitmapRect: {
-                const std::uint32_t handle = in.u32();
-                float src[4];
-                const bool hasSource = in.byte() != 0;
-                if (hasSource) rect(src);
-                float dst[4];
-                rect(dst);
-                std::optional<ReplayPaint> paint;
-                if (in.byte() != 0) paint = readPaint(in);
-                drawBitmapRect(handle, hasSource ? src : nullptr, dst, paint ? &*paint : nullptr);
-                break;
-            }
-            case kDrawBitmap: {
-                const std::uint32_t handle = in.u32();
-                const float x = in.f32(), y = in.f32();
-                std::optional<ReplayPaint> paint;
-                if (in.byte() != 0) paint = readPaint(in);
-                // NaN width and height: placed at (x, y) at the bitmap's own size.
-                const float at[4] = {x, y, std::nanf(""), std::nanf("")};
-                drawBitmapRect(handle, nullptr, at, paint ? &*paint : nullptr);
-                break;
-            }
-            case kDrawBitmapMatrix: {
-                const std::uint32_t handle = in.u32();
-                float v[9];
-                for (float& f : v) f = in.f32();
-                std::optional<ReplayPaint> paint;
-                if (in.byte() != 0) paint = readPaint(in);
-                save();
-                concat(fromRowMajor(v));
-                const float at[4] = {0, 0, std::nanf(""), std::nanf("")};
-                drawBitmapRect(handle, nullptr, at, paint ? &*paint : nullptr);
-                restore();
-                break;
-            }
-            case kDrawColor: {
-                const std::uint32_t color = in.u32();
-                drawColor(color, readPorterDuff(in));
-                break;
-            }
-            case kSaveLayerAlphaBounded: {
-                float r[4];
-                rect(r);
-                saveLayer(r, in.i32());
-                break;
-            }
-            case kScaleAbout: {
-                const float sx = in.f32(), sy = in.f32(), px = in.f32(), py = in.f32();
-                cairo_matrix_t m;
-                cairo_matrix_init(&m, sx, 0, 0, sy, px - sx * px, py - sy * py);
-                concat(m);
-                break;
-            }
-            case kRotateAbout: {
-                const double r = in.f32() * kDegrees;
-                const float px = in.f32(), py = in.f32();
-                cairo_matrix_t m;
-                cairo_matrix_init_translate(&m, px, py);
-                cairo_matrix_rotate(&m, r);
-                cairo_matrix_translate(&m, -px, -py);
-                concat(m);
-                break;
-            }
-            case kDrawArc: {
-                float r[4];
-                rect(r);
-                const float start = in.f32(), sweep = in.f32();
-                const bool useCenter = in.byte() != 0;
-                const ReplayPaint paint = readPaint(in);
-                const auto s = sorted(r);
-                Path p;
-                if (std::fabs(sweep) >= 360) {
-                    p.addOval(s[0], s[1], s[2], s[3], false);
-                } else if (useCenter) {
-                    p.moveTo((s[0] + s[2]) / 2, (s[1] + s[3]) / 2);
-                    p.arcTo(s[0], s[1], s[2], s[3], start, sweep, false);
-                    p.close();
-                } else {
-                    p.arcTo(s[0], s[1], s[2], s[3], start, sweep, true);
-                }
-                drawGeometry(p, paint, false);
-                break;
-            }
-            default:
-                throw std::runtime_error("Bilinmeyen çizim komutu " + std::to_string(op));
+            case kSave: save(); break;
+            case kSaveLayerAlpha: saveLayer(nullptr, in.i32()); break;
+            case kRestore: cmdRestore(); break;
+            case kRestoreToCount: cmdRestoreToCount(in); break;
+            case kTranslate: cmdTranslate(in); break;
+            case kScale: cmdScale(in); break;
+            case kRotate: cmdRotate(in); break;
+            case kConcat: concat(readMatrix(in)); break;
+            case kClipRect: cmdClipRect(in); break;
+            case kClipPath: clipPath(readPath(in), false); break;
+            case kDrawRect: cmdDrawRect(in); break;
+            case kDrawRoundRect: cmdDrawRoundRect(in); break;
+            case kDrawCircle: cmdDrawCircle(in); break;
+            case kDrawOval: cmdDrawOval(in); break;
+            case kDrawLine: cmdDrawLine(in); break;
+            case kDrawPath: cmdDrawPath(in); break;
+            case kDrawText: cmdDrawText(in); break;
+            case kDrawBitmapRect: cmdDrawBitmapRect(in); break;
+            case kDrawBitmap: cmdDrawBitmap(in); break;
+            case kDrawBitmapMatrix: cmdDrawBitmapMatrix(in); break;
+            case kDrawColor: cmdDrawColor(in); break;
+            case kSaveLayerAlphaBounded: cmdSaveLayerBounded(in); break;
+            case kScaleAbout: cmdScaleAbout(in); break;
+            case kRotateAbout: cmdRotateAbout(in); break;
+            case kDrawArc: cmdDrawArc(in); break;
+            default: throw std::runtime_error("Bilinmeyen çizim komutu " + std::to_string(op));
         }
     }
 }

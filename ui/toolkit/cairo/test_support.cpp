@@ -11,8 +11,9 @@
 namespace qv::render::testing {
 
 std::unique_ptr<CairoPlatform> makePlatform() {
-    return std::make_unique<CairoPlatform>([](const std::string& name) { return qv::testing::installedFont(name); },
-                                           [](const std::string& path) { return qv::testing::installedGameFont(path); });
+    return std::make_unique<CairoPlatform>(
+        [](const std::string& name) { return qv::testing::installedFont(name); },
+        [](const std::string& path) { return qv::testing::installedGameFont(path); });
 }
 
 std::array<int, 4> Pixels::inkBounds(std::uint32_t threshold) const {
@@ -75,7 +76,8 @@ std::string encodeJpeg(int width, int height, const std::string& rgb, int qualit
     jpeg_set_quality(&c, quality, TRUE);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(const_cast<char*>(rgb.data() + static_cast<std::size_t>(c.next_scanline) * static_cast<std::size_t>(width) * 3));
+        auto* row = reinterpret_cast<JSAMPROW>(const_cast<char*>(
+            rgb.data() + static_cast<std::size_t>(c.next_scanline) * static_cast<std::size_t>(width) * 3));
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -99,7 +101,8 @@ std::string solidRgba(int width, int height, std::uint32_t argb) {
 
 int colorDistance(std::uint32_t a, std::uint32_t b) {
     int d = 0;
-    for (int shift = 0; shift < 32; shift += 8) d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    for (int shift = 0; shift < 32; shift += 8)
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return d;
 }
 

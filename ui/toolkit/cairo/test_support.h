@@ -20,7 +20,9 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> words;
-    std::uint32_t at(int x, int y) const { return words[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    std::uint32_t at(int x, int y) const {
+        return words[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
     std::uint32_t alphaAt(int x, int y) const { return at(x, y) >> 24; }
     // Bounds of the pixels with alpha above `threshold`: left, top, right, bottom
     // (right and bottom exclusive); all -1 when there are none.
