@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "testing/fixtures/image_writer.h"
-#include "testing/support/fonts.h"
+#include "testing/fonts/fonts.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 #include "ui/toolkit/cairo/pixels.h"
 #include "ui/toolkit/canvas.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "testing/support/fonts.h"
+#include "testing/fonts/fonts.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 #include "ui/toolkit/cairo/gpu_draw_list_pass.h"
 

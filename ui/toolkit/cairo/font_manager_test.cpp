@@ -6,7 +6,7 @@
 #include <map>
 #include <numeric>
 
-#include "testing/support/fonts.h"
+#include "testing/fonts/fonts.h"
 #include "ui/toolkit/cairo/font_face.h"
 #include "ui/toolkit/font_name.h"
 

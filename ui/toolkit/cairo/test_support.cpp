@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 #include <webp/encode.h>
 
-#include "testing/support/fonts.h"
+#include "testing/fonts/fonts.h"
 
 namespace qv::render::testing {
 

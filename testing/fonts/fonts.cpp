@@ -1,4 +1,4 @@
-#include "testing/support/fonts.h"
+#include "testing/fonts/fonts.h"
 
 #include <cstdint>
 #include <fstream>
