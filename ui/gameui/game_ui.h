@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "ui/toolkit/ui_env.h"
+
+namespace qv::ui {
+
+class CombatHud;
+class WorldShell;
+struct CombatState;
+
+// The in-game UI controller as the toolkit's surfaces and the bottom bar use
+// it so far: the tap limit, the two flags that block bar taps, the world
+// shell and combat HUD it wires, the UI scale it publishes and the selection
+// of the blocked-items panel. The controller itself comes with its own issue.
+class GameUi {
+public:
+    // Items picked in the blocked-items panel; guarded by its own mutex.
+    struct SelectionState {
+        std::mutex mutex;
+        bool selecting = false;
+        std::set<std::int64_t> selected;
+        std::uint64_t changeCounter = 0;
+        // Stops selecting and drops the picked items.
+        void cancel();
+    };
+
+    class BottomHandle;
+
+    explicit GameUi(UiEnv env);
+
+    // Publishes the base scale (0.7 on the PC, else 1), the shared UI scale
+    // (the HUD scale preference / 100 x the base) and the screen size that
+    // surfaces place themselves by.
+    void applyUiScale(float hudScalePercent, std::int32_t screenWidth, std::int32_t screenHeight) const;
+
+    // A copy of the HUD's combat state snapshot (null when none).
+    static std::shared_ptr<const CombatState> combatState(const CombatHud& hud);
+
+    const UiEnv& env() const { return env_; }
+
+    std::int32_t touchSlop = 8;
+    // While either is set, taps on the bottom bar are ignored.
+    bool barLocked = false;
+    bool inputBlocked = false;
+    WorldShell* worldShell = nullptr;
+    CombatHud* combatHud = nullptr;
+    std::shared_ptr<SelectionState> selection = std::make_shared<SelectionState>();
+
+private:
+    UiEnv env_;
+};
+
+}  // namespace qv::ui
