@@ -1,0 +1,10 @@
+#include "world/session/session_transfer.h"
+
+namespace qv::ui {
+
+ActiveSessionSlot& activeSessionSlot() {
+    static ActiveSessionSlot slot;
+    return slot;
+}
+
+}  // namespace qv::ui
