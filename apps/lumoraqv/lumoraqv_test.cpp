@@ -26,14 +26,20 @@ namespace fs = std::filesystem;
 // folders under a temp root.
 class Program {
 public:
-    Program(const fs::path& dataRoot, std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
-        arguments.insert(arguments.begin(), QV_LUMORAQV_PATH);
+    Program(const fs::path& dataRoot, std::vector<std::string> arguments, std::vector<std::string> environment = {},
+            const std::string& program = QV_LUMORAQV_PATH) {
+        arguments.insert(arguments.begin(), program);
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("MOBILEQV_PC_DATA=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0) env.push_back(entry);
+            if (entry.rfind("MOBILEQV_PC_DATA=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+                entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) {
+                env.push_back(entry);
+            }
         }
         env.push_back("MOBILEQV_PC_DATA=" + dataRoot.string());
+        // The launcher's single-instance lock lives in the runtime folder: one per test run.
+        env.push_back("XDG_RUNTIME_DIR=" + dataRoot.string());
         for (auto& extra : environment) env.push_back(extra);
         std::vector<char*> argv;
         for (auto& a : arguments) argv.push_back(a.data());
@@ -41,7 +47,7 @@ public:
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        EXPECT_EQ(::posix_spawn(&pid_, QV_LUMORAQV_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+        EXPECT_EQ(::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
     }
     ~Program() {
         if (pid_ > 0 && !exited_) {
@@ -101,8 +107,14 @@ protected:
     fs::path local(const std::string& name) const { return root.path() / "local" / name; }
 
     // Starts the game, waits for its GL line, asks it to quit as a signal does.
+    // The development build runs on the data root it is given.
+    std::vector<std::string> rooted(std::vector<std::string> arguments = {}) const {
+        arguments.insert(arguments.begin(), {"--root", root.path().string()});
+        return arguments;
+    }
+
     int runUntilDrawnThenQuit() {
-        Program game(root.path(), {});
+        Program game(root.path(), rooted());
         // The log of an earlier run ends with its exit line; this run's does not yet.
         auto drawing = [this] {
             const std::string log = readText(local("pc-shell.log"));
@@ -137,10 +149,39 @@ TEST_F(LumoraQv, OpensItsWindowWithGlesDrawsAndExitsCleanlyOnAQuitRequest) {
 }
 
 TEST_F(LumoraQv, AWindowThatCannotBeMadeEndsTheRunWithItsErrorAndNoMarker) {
-    Program game(root.path(), {}, {"SDL_VIDEODRIVER=no-such-driver"});
+    Program game(root.path(), rooted(), {"SDL_VIDEODRIVER=no-such-driver"});
     EXPECT_NE(game.wait(), 0);
     EXPECT_NE(readText(local("pc-shell.log")).find("Başlatılamadı: RegisterClassEx\n"), std::string::npos);
     EXPECT_TRUE(markers(local("crashes")).empty());
+}
+
+TEST_F(LumoraQv, WithoutADataRootTheRunEndsWithCode2) {
+    // A copy of the program outside the repository finds no ortak/assets above it.
+    const fs::path alone = root.path() / "bin" / "LumoraQV";
+    fs::create_directories(alone.parent_path());
+    std::error_code linked;
+    fs::create_hard_link(QV_LUMORAQV_PATH, alone, linked);
+    if (linked) fs::copy_file(QV_LUMORAQV_PATH, alone);
+    Program game(root.path(), {}, {}, alone.string());
+    EXPECT_EQ(game.wait(), 2);
+    EXPECT_NE(readText(local("pc-shell.log")).find("Depo kökü bulunamadı (ortak/assets). --root ile verin.\n"),
+              std::string::npos);
+    EXPECT_TRUE(markers(local("crashes")).empty());
+}
+
+TEST_F(LumoraQv, ASecondLauncherLeavesAtOnceWhileTheFirstRuns) {
+    Program first(root.path(), rooted(), {}, QV_LAUNCHER_PATH);
+    const fs::path log = local("launcher.log");
+    while (readText(log).find("GL: ") == std::string::npos) {
+        ASSERT_FALSE(first.ended()) << readText(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(readText(log).find(" (depo)\n"), std::string::npos);
+    Program second(root.path(), rooted({"--launcher"}));
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_FALSE(first.ended());
+    first.terminate();
+    EXPECT_EQ(first.wait(), 0);
 }
 
 TEST_F(LumoraQv, OtherModesNeverReachTheNormalRun) {

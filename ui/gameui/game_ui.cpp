@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include "ui/gameui/game_ui_platform.h"
 #include "ui/hud/combat_hud.h"
+#include "ui/login/login_screen.h"
 #include "ui/toolkit/ui_scale.h"
+#include "ui/world/world_shell.h"
 
 namespace qv::ui {
 
@@ -19,6 +22,27 @@ void GameUi::SelectionState::cancel() {
 }
 
 GameUi::GameUi(UiEnv env) : touchSlop(env.touchSlop), env_(std::move(env)) {}
+
+GameUi::GameUi(GameUiPlatform& port, std::unique_ptr<LoadingScreen> loading) : GameUi(port.env()) {
+    platform = &port;
+    loadingScreen = std::move(loading);
+    WorldShellHost host;
+    host.dispose = [this] { disposeSessionUi(); };
+    ownedWorldShell = std::make_unique<WorldShell>(&port.nativeWorld(), env_.threads, port.shell(), std::move(host));
+    worldShell = ownedWorldShell.get();
+}
+
+// The world shell goes first: its tear-down may still call back into the controller.
+GameUi::~GameUi() {
+    worldShell = nullptr;
+    ownedWorldShell.reset();
+}
+
+void GameUi::onResume() { resumed = true; }
+
+void GameUi::onPause() { resumed = false; }
+
+void GameUi::disposeSessionUi() { sessionUiDisposed = true; }
 
 void GameUi::applyUiScale(float hudScalePercent, std::int32_t screenWidth, std::int32_t screenHeight) const {
     const float base = env_.isPc() ? kPcBaseScale : 1.0f;

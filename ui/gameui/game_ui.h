@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -10,8 +11,10 @@
 namespace qv::ui {
 
 class CombatHud;
+class GameUiPlatform;
 class WorldShell;
 struct CombatState;
+struct LoadingScreen;
 
 // The in-game UI controller as the toolkit's surfaces and the bottom bar use
 // it so far: the tap limit, the two flags that block bar taps, the world
@@ -32,6 +35,20 @@ public:
     class BottomHandle;
 
     explicit GameUi(UiEnv env);
+    // The controller of one world entry over the platform's game UI port,
+    // with the loading screen the login screens handed over (or none): it
+    // builds its world shell, whose executor comes from the port's bundle.
+    GameUi(GameUiPlatform& platform, std::unique_ptr<LoadingScreen> loading);
+    ~GameUi();
+    GameUi(const GameUi&) = delete;
+    GameUi& operator=(const GameUi&) = delete;
+
+    // The controller's steps around the world view: resumed after the entry
+    // and after the window comes back, paused before the world is left.
+    void onResume();
+    void onPause();
+    // The session UI's disposal, run by the world shell's tear-down.
+    void disposeSessionUi();
 
     // Publishes the base scale (0.7 on the PC, else 1), the shared UI scale
     // (the HUD scale preference / 100 x the base) and the screen size that
@@ -50,6 +67,13 @@ public:
     WorldShell* worldShell = nullptr;
     CombatHud* combatHud = nullptr;
     std::shared_ptr<SelectionState> selection = std::make_shared<SelectionState>();
+    // Called when the chat line should take the keyboard; the shell installs it.
+    std::function<void()> focusChat;
+    GameUiPlatform* platform = nullptr;
+    std::unique_ptr<LoadingScreen> loadingScreen;
+    std::unique_ptr<WorldShell> ownedWorldShell;
+    bool resumed = false;
+    bool sessionUiDisposed = false;
 
 private:
     UiEnv env_;

@@ -12,4 +12,21 @@ std::function<void()> LoginUi::retire() {
     });
 }
 
+void LoginUi::onStop() { stopped = true; }
+
+void LoginUi::onStart() { stopped = false; }
+
+void LoginUi::onDestroy() {
+    destroyed = true;
+    throneView.reset();
+}
+
+std::unique_ptr<LoadingScreen> LoginUi::takeLoadingScreen(const std::shared_ptr<LoadingEntry>& /*entry*/) {
+    return nullptr;  // the login screen prepares none yet
+}
+
+void LoginUi::showSessionClosed(bool withReason, const std::string& reason) {
+    sessionClosedText = withReason ? reason : std::string();
+}
+
 }  // namespace qv::ui

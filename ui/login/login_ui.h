@@ -1,19 +1,49 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/login/login_screen.h"
+#include "ui/login/scene_hosts.h"
 #include "ui/toolkit/life_token.h"
 
 namespace qv::ui {
+
+// What the world login and the loading screen share about one world entry:
+// its mode, whether the character should walk on the selection scene while
+// the world loads, and whether that walk runs.
+struct LoadingEntry {
+    std::int32_t mode = 0;
+    bool walkRequest = false;
+    bool walkActive = false;
+};
 
 // The login UI's surfaces around the screen. A notice that was taken down
 // waits in `retiredNotices` until a later UI task destroys it, so that no
 // notice is destroyed from inside its own answer.
 class LoginUi {
 public:
+    // The login screens sleep while the world is shown and come back after it.
+    void onStop();
+    void onStart();
+    // Tears the login side down before its owner deletes it.
+    void onDestroy();
+    // The loading screen prepared for this entry, handed over to the game UI
+    // when it is ready and not busy; none otherwise (the slot is then kept).
+    std::unique_ptr<LoadingScreen> takeLoadingScreen(const std::shared_ptr<LoadingEntry>& entry);
+    // After the world was left without a follow-up: why the session ended,
+    // shown only with a reason.
+    void showSessionClosed(bool withReason, const std::string& reason);
+
+    bool stopped = false;
+    bool destroyed = false;
+    std::string sessionClosedText;
+    // The character-selection scene, while the login flow shows it.
+    std::unique_ptr<ThroneView> throneView;
+
     // The task that destroys the retired notices; it does nothing once the
     // login UI is gone.
     std::function<void()> retire();

@@ -1,4 +1,4 @@
-#include "shell/run/shell_options.h"
+#include "shell/options/shell_options.h"
 
 #include <cstdlib>
 #include <filesystem>

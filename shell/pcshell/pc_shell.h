@@ -1,0 +1,476 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/port/jni_native_world.h"
+#include "bridge/scene/scene_bridge_port.h"
+#include "core/guarded/guarded.h"
+#include "platform/pc/gl/gl_surface.h"
+#include "shell/pcshell/patch_services.h"
+#include "shell/pcshell/shell_surfaces.h"
+#include "shell/pcshell/text_target.h"
+#include "shell/options/shell_options.h"
+#include "shell/work/background_work.h"
+#include "ui/gameui/game_ui_platform.h"
+#include "ui/login/login_ui_platform.h"
+#include "ui/toolkit/ui_env.h"
+#include "ui/toolkit/viewport.h"
+
+struct PcAssetManagerObject;
+
+namespace qv::core {
+class PakAssetSource;
+class PatchedAssetSource;
+}  // namespace qv::core
+namespace qv::native {
+struct NativeApp;
+}
+namespace qv::render {
+class CairoPlatform;
+class DrawListReplayer;
+}  // namespace qv::render
+namespace qv::ui {
+class ConnectionNotice;
+class GameUi;
+class GraphicsOptimizationNotice;
+class LauncherOptions;
+class LoginUi;
+class UiStudioPreview;
+struct LoadingEntry;
+}  // namespace qv::ui
+
+namespace pcshell {
+
+class LayeredAssets;
+class PcAudio;
+class PcGameData;
+class PcPreferences;
+class PcSecureStore;
+class SurfaceHost;
+
+// The one object through which the portable core sees the PC as its
+// platform. The normal run builds one per process, `start` gives it its
+// services, `run` drives it, and its destructor shuts it down in a fixed
+// order before any member goes.
+//
+// Entry points and their order: the constructor (options moved in; it starts
+// no thread, opens no window, touches no file) -> start -> run -> the
+// destructor (shutdown, then the members in reverse order). The world's life
+// lies between enterWorld and leaveWorld, both on the UI thread: they alone
+// make and end the game alive flag, the game background work, the game UI
+// environment, the game UI controller with its world shell, and the native
+// world.
+//
+// Threads: everything runs on the UI thread, except what callbacks handed to
+// the core run elsewhere: they hold copies of the alive flags and background
+// works, never the shell itself unless a flag guards them. `quitRequested`
+// and the graphics probe's cancel and progress are atomics for that reason.
+class PcShell final : public qv::ui::LoginUiPlatform, public qv::ui::SceneBridgePort, public qv::ui::GameUiPlatform {
+public:
+    using BackgroundWork = pcshell::BackgroundWork;
+
+    explicit PcShell(ShellOptions&& options);
+    ~PcShell() override;
+    PcShell(const PcShell&) = delete;
+    PcShell& operator=(const PcShell&) = delete;
+
+    // A UI environment bound to an alive flag and a background work: its
+    // posted tasks and toasts do nothing once the flag is false, and its
+    // background jobs are counted in the work.
+    qv::ui::UiEnv makeEnv(const qv::core::AliveFlag& alive, const std::shared_ptr<BackgroundWork>& work);
+
+    // Gives the shell its services, window and GL surface; false with the
+    // reason in `error` when it cannot. Runs once, on the main thread, which
+    // is the UI thread from then on.
+    bool start(std::string& error);
+    // The main loop; returns 0 when it ends (window closed, or running cleared).
+    int run();
+
+    // The orderly tear-down; the destructor runs it before releasing any member.
+    void shutdown();
+
+    // Logs "toast: " + text and shows it on the toast surface.
+    void toast(const std::string& text);
+    // Gives the keyboard to a text target, or takes it away (null).
+    void updateIme(TextTarget* target);
+    // "LumoraQV[" + (name, or "Loading") + "] PID:" + process id; the launcher keeps its title.
+    void setWindowTitle(const std::string& name);
+    static std::u16string windowTitle(const std::string& stage);
+
+    // --- qv::ui::LoginUiPlatform
+    qv::ui::Studio& studio() override;
+    std::shared_ptr<const qv::core::AssetSource> assets() override;
+    qv::ui::Platform& platform() override;
+    qv::ui::UiEnv env() override;
+    qv::ui::Viewport viewport() override;
+    qv::core::NativeWorldPort& nativeWorld() override;
+    qv::core::AudioPort& audio() override;
+    qv::core::GameDataPort& gameData() override;
+    qv::core::PatchFiles& patchFiles() override;
+    qv::core::PatchNet& patchNet() override;
+    qv::core::PatchPlatform& patchPlatform() override;
+    qv::core::SecureStore& secureStore() override;
+    qv::ui::SceneBridgePort& sceneBridge() override;
+    qv::ui::IntroViewHost introHost() override;
+    qv::ui::ThroneHost throneHost() override;
+    std::string releaseText() override;
+    void attachIntroView(qv::ui::IntroView* view) override;
+    void detachIntroView() override;
+    void attachThroneView(qv::ui::ThroneView* view) override;
+    void detachThroneView() override;
+    void handOverSceneOwner(std::shared_ptr<qv::ui::SceneOwner> owner) override;
+    void showField(const std::string& key, qv::ui::RectF rectangle, bool masked, float fontSize, std::int32_t textColor,
+                   std::int32_t maxLength) override;
+    void styleField(const std::string& key, const qv::ui::EmbeddedField& style) override;
+    void hideField(const std::string& key) override;
+    void setFieldEnabled(const std::string& key, bool enabled) override;
+    std::string fieldText(const std::string& key) override;
+    void setFieldText(const std::string& key, const std::string& text) override;
+    std::int32_t openInput(qv::ui::TextInputRequest request) override;
+    std::int32_t confirm(qv::ui::ConfirmRequest request) override;
+    bool requestExit1() override;
+    bool requestExit2() override;
+    bool requestExit3() override;
+    bool requestExit4() override;
+    bool openUrl(const std::string& address) override;
+    void showSettings() override;
+    void requestRedraw() override;
+    bool patchDisabled() override;
+    std::string patchBase() override;
+    std::string releaseListKey() override;
+    std::uint32_t checkReleaseList(PatchProgress download, PatchProgress install) override;
+    bool platformPatchInstall() override;
+    void sendDeviceId(qv::core::net::WorldEntrySession& session) override;
+    void log(const std::string& line) override;
+    std::int32_t uiLanguage() override;
+    bool capsLock() override;
+    bool reservedFlag() override;
+    bool startCoverWanted() override;
+    void launcherHandoff() override;
+    void startWorld() override;
+
+    // --- qv::ui::SceneBridgePort
+    void copy(std::int32_t screen, bool hold, CopyDone done) override;
+    void show(Payload payload) override;
+    void hide() override;
+    bool isShown() override;
+    void requestFrame() override;
+    std::int64_t nowMs() override;
+    std::int32_t postDelayed(std::function<void()> task, std::int32_t delayMs) override;
+    void cancelAll() override;
+
+    // --- qv::ui::GameUiPlatform
+    std::string versionText() override;
+    qv::ui::Preferences& preferences() override;
+    void* reservedHandle() override;
+    qv::ui::WorldShellPlatform shell() override;
+    std::uint64_t memoryStatus() override;
+    float refreshRate() override;
+    void afterFrame(std::function<void()> function) override;
+    void slideIn(qv::ui::Surface& surface, float distance, std::int32_t durationMs) override;
+    void closeDialog(std::int32_t id) override;
+    void dismissDialog(std::int32_t id) override;
+    void reservedAction() override;
+    std::string embeddedText(const qv::ui::Surface* host) override;
+    void setEmbeddedText(const qv::ui::Surface* host, const std::string& text) override;
+    void showEmbeddedError(const qv::ui::Surface* host, const std::string& text) override;
+    void removeEmbeddedField(const qv::ui::Surface* host) override;
+    void embedStyledField(qv::ui::Surface* host, const qv::ui::EmbeddedField& field) override;
+    bool reservedFlagA() override;
+    bool reservedFlagB() override;
+    bool reservedFlagC() override;
+    void setBitmapPixels(std::int32_t bitmap, const std::vector<std::int32_t>& argb, std::int32_t width,
+                         std::int32_t height) override;
+    bool reservedTrue() override;
+    qv::ui::Bitmap requestSceneImage(std::int32_t width, std::int32_t height, std::int32_t a, std::int32_t b) override;
+    void setSceneImageOverlay(std::int32_t width, std::int32_t height, const std::vector<std::int32_t>& argb) override;
+    qv::ui::Bitmap requestLookImage(const void* owner, const std::vector<std::int32_t>& appearance,
+                                    const std::vector<std::int32_t>& identity, std::int32_t width,
+                                    std::int32_t height) override;
+    qv::ui::Bitmap requestPreviewImageB(const void* owner, std::int32_t a, std::int32_t b, std::int32_t width,
+                                        std::int32_t height) override;
+    qv::ui::Bitmap requestPreviewImageA(const void* owner, std::int32_t a, std::int32_t b, std::int32_t width,
+                                        std::int32_t height) override;
+    qv::ui::Bitmap requestPreviewSlotImage(std::int32_t index, const void* owner, std::int32_t width, std::int32_t height,
+                                           const std::vector<std::int32_t>& request) override;
+    qv::ui::Bitmap requestPreviewSlot0Image(const void* owner, std::int32_t width, std::int32_t height,
+                                            const std::vector<std::int32_t>& request) override;
+    qv::ui::Bitmap requestPreviewSlot3Image(std::int32_t argument, std::int32_t width, std::int32_t height,
+                                            const qv::ui::PreviewDescription& description) override;
+    bool previewSlot3Current() override;
+    bool previewSlot0Current() override;
+    bool guideOpen(const void* owner, qv::ui::GuideRect rectangle) override;
+    void guideMove(const void* owner, qv::ui::GuideRect rectangle) override;
+    qv::ui::GuideState guideState(const void* owner) override;
+    void guideCommand(const void* owner, std::int32_t command) override;
+    bool setClipboardText(const std::string& text) override;
+    std::int64_t unixTimeMs() override;
+    double nowSeconds() override;
+
+private:
+    friend struct PcShellProbe;  // tests reach the private state through it
+
+    // The plain black cover of a game started by the launcher.
+    class StartCover final : public qv::ui::Surface {
+    public:
+        void onDraw(qv::ui::Canvas& canvas) override;
+    };
+
+    // The chat input line of the world; a text target pointing back to the shell.
+    class ChatLine final : public TextTarget {
+    public:
+        explicit ChatLine(PcShell& shell) : shell_(shell) {}
+        void input(std::uint32_t codePoint) override;
+        bool key(std::int32_t virtualKey, bool ctrl, bool shift) override;
+        qv::ui::RectF caretRect() override;
+        void setFocused(bool focused) override;
+        bool focused = false;
+
+    private:
+        PcShell& shell_;
+    };
+
+    // A scene image the game UI asked for, refreshed from the engine's render.
+    struct SceneImageHolder {
+        std::shared_ptr<void> image;
+        const void* owner = nullptr;
+        std::int32_t parameters[5] = {};
+        std::int64_t changes = 0;
+    };
+    static SceneImageHolder countedHolder() {
+        SceneImageHolder holder;
+        holder.changes = 1;
+        return holder;
+    }
+    struct SceneImages {
+        SceneImageHolder look = countedHolder();
+        SceneImageHolder previewB = countedHolder();
+        SceneImageHolder previewA = countedHolder();
+        SceneImageHolder previewSlots[4];
+        SceneImageHolder scene;
+    };
+
+    // The intro view or character-scene view a scene host slot serves.
+    struct SceneHostSlot {
+        qv::ui::IntroView* introView = nullptr;
+        qv::ui::ThroneView* throneView = nullptr;
+        bool created = false;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::shared_ptr<qv::ui::SceneOwner> owner;
+        std::int32_t countdown = 0;  // retired copies only
+    };
+    struct SceneHosts {
+        std::function<void(const std::string&)> log;
+        SceneHostSlot slots[2];
+        std::vector<SceneHostSlot> retired;
+    };
+
+    // A copy of the scene that the bridge port still owes its requester.
+    struct PendingCopy {
+        std::int32_t screen = 0;
+        bool hold = false;
+        CopyDone done;
+    };
+
+    // The UI compositor that stands in for the GPU drawing context: its GL
+    // texture and program, and the cached window and raster surfaces.
+    struct UiCompositor {
+        std::uint32_t texture = 0;
+        std::uint32_t program = 0;
+        std::shared_ptr<void> windowSurface;
+        std::shared_ptr<void> rasterSurface;
+        std::int32_t windowWidth = 0;
+        std::int32_t windowHeight = 0;
+    };
+
+    struct OwnVitalsDrag {
+        bool armed = false;
+        bool moved = false;
+        std::int32_t identity = 0;
+        float startX = 0;
+        float startY = 0;
+        float offsetX = 0;
+        float offsetY = 0;
+    };
+
+    struct HotbarGrab {
+        std::int32_t kind = 0;  // 0 none
+        std::int32_t lastX = 0;
+        std::int32_t lastY = 0;
+    };
+
+    // A text field embedded in a game panel, by its host surface.
+    struct EmbeddedEntry {
+        std::unique_ptr<FieldSurface> field;
+    };
+
+    // The world's frames counted and measured between two graphics ticks.
+    struct GraphicsDebugWindow {
+        std::int64_t frames = 0;
+        double startMs = 0;
+    };
+
+    struct NativeWorldDeleter {
+        void operator()(qv::native::NativeApp* app) const;
+    };
+
+    // Entering and leaving the world (UI thread).
+    void enterWorld(bool fakeSession);
+    void leaveWorld(bool withReason, const char* reason);
+    void endSelectionWalk();
+    void releaseHeldInput(bool keepAutoForward);
+    void dropDialogsSilently(const std::set<std::int32_t>& ids);
+    void releaseDemoThrone();
+    void graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& window);
+    void resetSceneImages();
+    void retireSceneSlot(int slot);
+    void releaseRetiredSceneHosts(bool all);
+    void requestLoopEnd();
+    std::string localRootOrEmpty() const;
+
+    std::unique_ptr<StartCover> startCover_;
+    std::unique_ptr<qv::ui::ConnectionNotice> connectionNotice_;
+    double startCoverShownMs_ = 0;
+    SceneImages sceneImages_;
+    bool worldViewInBackground_ = false;
+    std::function<void()> afterLeave_;
+    std::int64_t startupWarmFrames = 0;
+    std::int64_t visibleWarmMenus = 0;
+    bool postWarmArmed_ = false;
+    std::int32_t postWarmFramesLeft_ = 0;
+    std::int64_t postWarmFrames = 0;
+    std::int64_t postWarmMenuFrames = 0;
+    ShellOptions options_;
+    std::string dataRoot_;
+    std::string strategy_ = "textures";
+    float uiScale = 1.0f;
+    std::unique_ptr<PcPreferences> preferences_;
+    std::unique_ptr<PcSecureStore> secureStore_;
+    std::shared_ptr<const qv::core::AssetSource> baseAssets_;
+    std::shared_ptr<qv::core::PakAssetSource> pack_;
+    std::unique_ptr<UpdateChecker> updateChecker_;
+    std::shared_ptr<const qv::core::AssetSource> assets_;
+    std::shared_ptr<qv::core::PatchedAssetSource> patchedAssets_;
+    std::shared_ptr<LayeredAssets> layeredAssets_;
+    std::unique_ptr<qv::ui::UiStudioPreview> uiPreview_;
+    std::string previewRegistrationPath_;
+    std::unique_ptr<qv::render::CairoPlatform> platform_;
+    std::unique_ptr<qv::ui::Studio> studio_;
+    std::unique_ptr<PcAudio> audio_;
+    std::unique_ptr<PcGameData> gameData_;
+    std::unique_ptr<PcPatchPlatform> patchPlatform_;
+    PcPatchFiles patchFiles_;
+    std::shared_ptr<PcAssetManagerObject> assetManager_;
+    PcPatchNet patchNet_;
+    bool patchEnabled_ = false;
+    qv::shell::JniNativeWorld nativeWorldPort_;
+    qv::ui::UiEnv loginEnv_;
+    qv::ui::UiEnv gameEnv_;
+    qv::ui::Viewport viewport_;
+    qv::core::AliveFlag loginAlive_;
+    qv::core::AliveFlag gameAlive_;
+    std::shared_ptr<BackgroundWork> loginWork_;
+    std::shared_ptr<BackgroundWork> gameWork_;
+    pc::GlSurface glSurface_;
+    UiCompositor compositor_;
+    std::unique_ptr<qv::render::DrawListReplayer> gpuReplayer_;
+    std::unique_ptr<qv::render::DrawListReplayer> rasterReplayer_;
+    std::int32_t replayedItems_ = 0;
+    double replayMs_ = 0;
+    std::unique_ptr<SurfaceHost> loginHost_;
+    std::unique_ptr<SurfaceHost> gameHost_;
+    std::unique_ptr<qv::ui::LoginUi> loginUi_;
+    std::unique_ptr<qv::ui::LauncherOptions> launcherOptions_;
+    std::map<std::string, std::unique_ptr<FieldSurface>> loginFields;
+    std::vector<std::string> loginFieldOrder_;
+    std::vector<std::unique_ptr<qv::ui::Surface>> retiredFields_;
+    std::map<std::int32_t, std::unique_ptr<qv::ui::Surface>> dialogs;
+    std::set<std::int32_t> worldDialogs;
+    std::vector<std::unique_ptr<qv::ui::Surface>> retired;
+    std::int32_t nextDialogId = 1;
+    std::unique_ptr<ToastSurface> toast_;
+    BridgeSurface bridgeSurface_;
+    Payload heldBridgePayload_;
+    std::set<std::int32_t> postedBridgeTasks_;
+    std::vector<PendingCopy> pendingCopies_;
+    SceneHosts sceneHosts_;
+    std::vector<std::function<void()>> frameDeferred_;
+    TextTarget* focusedTarget = nullptr;
+    ChatLine chatLine_{*this};
+    bool enterConsumed = false;
+    bool gmRun = false;
+    bool syntheticInput = false;
+    std::vector<std::string> screenshotQueue;
+    std::atomic<bool> quitRequested_{false};
+    bool running_ = false;
+    bool redrawRequested = true;
+    bool continuous_ = false;
+    bool keyRepeat = false;
+    std::int32_t forcedFrames_ = 0;
+    bool handoffInProgress_ = false;
+    std::unique_ptr<qv::ui::GraphicsOptimizationNotice> messageNotice_;
+    std::thread handoffThread_;
+    std::atomic<std::uint8_t> probeCancel_{0};
+    std::atomic<std::int32_t> probeProgress_{0};
+    std::string phaseLabel_;
+    std::int32_t warmCaptureRemaining_ = 0;
+    std::int32_t warmCaptureSequence_ = 0;
+    double previousFrameStart_ = 0;
+    bool lastLoadingCover_ = false;
+    double frameMs_ = 0;
+    double uiMs_ = 0;
+    double sceneMs_ = 0;
+    double frameDeadline_ = 0;
+    std::int32_t swapInterval_ = 1;
+    std::int64_t framesPresented_ = 0;
+    std::int64_t windowStateGeneration_ = 0;
+    std::int32_t worldState_ = 0;
+    std::unique_ptr<qv::ui::GameUi> gameUi_;
+    std::unique_ptr<qv::native::NativeApp, NativeWorldDeleter> nativeWorld_;
+    std::unique_ptr<qv::ui::ThroneView> walkView_;
+    std::shared_ptr<qv::ui::LoadingEntry> walkState_;
+    double walkStart_ = 0;
+    bool fakeSession_ = false;
+    std::atomic<bool> leaving_{false};  // read by the world shell's workers
+    bool windowInBackground_ = false;
+    bool lastWorldFrameDrawn_ = false;
+    bool autoForward = false;
+    std::string cliptraceFile_;
+    std::string cliptraceSamples_;
+    std::int32_t cliptraceSampleCount_ = 0;
+    double cliptraceStart_ = 0;
+    double cliptraceDeadline_ = 0;
+    bool cursorsLoaded_ = false;
+    bool backgrounded = false;
+    bool windowActive_ = true;
+    OwnVitalsDrag ownVitalsDrag_;
+    bool ownVitalsOffsetLoaded_ = false;
+    bool lootPress = false;
+    std::set<std::int32_t> heldEngineKeys;
+    std::int32_t viewFlags = 0;
+    bool hoverTipBound_ = false;
+    bool ctrlHeld = false;
+    bool shiftHeld = false;
+    bool skillBarDoubleClickPending_ = false;
+    HotbarGrab hotbarGrab;
+    std::set<std::int32_t> heldTurnKeys;
+    std::map<const qv::ui::Surface*, EmbeddedEntry> embeddedFields;
+    std::unique_ptr<qv::ui::ThroneView> heldSelectionScene_;
+    std::int32_t lastCrashStage_ = -999;
+
+    // Further state the window callbacks and the keyboard keep.
+    bool pausedByF12_ = false;
+    std::int32_t heldMovementKeys_ = 0;
+    std::uint8_t keyLatch_ = 0;
+};
+
+}  // namespace pcshell

@@ -1,0 +1,358 @@
+#include "shell/pcshell/pc_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/world/native_world.h"
+#include "core/snapshot/snapshot.h"
+#include "platform/pc/tasks/task_queue.h"
+#include "platform/pc/window/main_window.h"
+#include "render/records/live_player.h"
+#include "render/worldlock/world_mutex.h"
+#include "shell/work/demo_executor.h"
+#include "shell/work/thread_executor.h"
+#include "testing/gl/headless_gl.h"
+#include "testing/support/log_capture.h"
+#include "testing/support/temp_dir.h"
+#include "ui/gameui/game_ui.h"
+#include "ui/login/login_ui.h"
+#include "ui/world/world_shell.h"
+#include "world/session/session_transfer.h"
+
+namespace pcshell {
+
+// The shell's private state as the tests see it.
+struct PcShellProbe {
+    // What `start` makes first and the shutdown looks for.
+    static void giveLoginUi(PcShell& shell) { shell.loginUi_ = std::make_unique<qv::ui::LoginUi>(); }
+    static void setDataRoot(PcShell& shell, std::string root) { shell.dataRoot_ = std::move(root); }
+    static void setRunning(PcShell& shell, bool running) { shell.running_ = running; }
+    static void enterWorld(PcShell& shell, bool fake) { shell.enterWorld(fake); }
+    static void leaveWorld(PcShell& shell, const char* reason) { shell.leaveWorld(reason != nullptr, reason); }
+    static qv::native::NativeApp* nativeWorld(PcShell& shell) { return shell.nativeWorld_.get(); }
+    static qv::ui::GameUi* gameUi(PcShell& shell) { return shell.gameUi_.get(); }
+    static qv::ui::LoginUi* loginUi(PcShell& shell) { return shell.loginUi_.get(); }
+    static int worldState(const PcShell& shell) { return shell.worldState_; }
+    static bool patchEnabled(const PcShell& shell) { return shell.patchEnabled_; }
+    static bool redrawRequested(const PcShell& shell) { return shell.redrawRequested; }
+    static int swapInterval(const PcShell& shell) { return shell.swapInterval_; }
+    static int nextDialogId(const PcShell& shell) { return shell.nextDialogId; }
+    static bool running(const PcShell& shell) { return shell.running_; }
+    static const qv::core::AliveFlag& gameAlive(const PcShell& shell) { return shell.gameAlive_; }
+    static const std::shared_ptr<BackgroundWork>& gameWork(const PcShell& shell) { return shell.gameWork_; }
+    static const qv::ui::UiEnv& gameEnv(const PcShell& shell) { return shell.gameEnv_; }
+    static void setUiScale(PcShell& shell, float scale) { shell.uiScale = scale; }
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+ShellOptions parsed(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "/opt/lumoraqv/LumoraQV");
+    ShellOptions options;
+    readOptions(arguments, options);
+    return options;
+}
+
+void runUiTasks() { uiThreadRegistry().runDue(256); }
+
+struct ShellTest : ::testing::Test {
+    void SetUp() override {
+        uiThreadRegistry().makeCallerOwner();
+        ::unsetenv("MOBILEQV_PC_PATCH");
+    }
+    void TearDown() override {
+        ::unsetenv("MOBILEQV_PC_PATCH");
+        uiThreadRegistry().clear();
+        std::lock_guard<std::mutex> hold(qv::ui::activeSessionSlot().mutex);
+        qv::ui::activeSessionSlot().transfer.reset();
+    }
+};
+
+TEST_F(ShellTest, AFreshShellTakesItsOptionsAndAsksForAFrame) {
+    ShellOptions options = parsed({"--size", "1920x1080", "--strategy", "raster", "--", "x"});
+    PcShell shell(std::move(options));
+    // The argument is left as a fresh record.
+    EXPECT_EQ(options.strategy, "textures");
+    EXPECT_EQ(options.width, 1280);
+    EXPECT_TRUE(options.passThroughArgs.empty());
+    EXPECT_TRUE(PcShellProbe::redrawRequested(shell));
+    EXPECT_EQ(PcShellProbe::swapInterval(shell), 1);
+    EXPECT_EQ(PcShellProbe::nextDialogId(shell), 1);
+    EXPECT_EQ(shell.versionText(), "PC475");
+    EXPECT_EQ(&shell.sceneBridge(), static_cast<qv::ui::SceneBridgePort*>(&shell));
+    EXPECT_EQ(PcShell::windowTitle("").substr(0, 20), u"LumoraQV[Loading] PI");
+}
+
+TEST_F(ShellTest, PatchingFollowsTheVariableElseThePackagedInstall) {
+    struct Case {
+        const char* value;  // null: unset
+        bool packaged;
+        bool enabled;
+    };
+    const Case cases[] = {{"0", true, false},     {"00", false, true}, {"false", false, true},
+                          {"", false, true},      {nullptr, true, true}, {nullptr, false, false}};
+    for (const Case& c : cases) {
+        if (c.value != nullptr) {
+            ::setenv("MOBILEQV_PC_PATCH", c.value, 1);
+        } else {
+            ::unsetenv("MOBILEQV_PC_PATCH");
+        }
+        ShellOptions options;
+        options.packaged = c.packaged;
+        PcShell shell(std::move(options));
+        EXPECT_EQ(PcShellProbe::patchEnabled(shell), c.enabled) << (c.value ? c.value : "unset") << " " << c.packaged;
+        EXPECT_EQ(shell.patchDisabled(), !c.enabled);
+    }
+}
+
+TEST_F(ShellTest, TheEnvironmentScalesItsTapLimitAndSilencesItselfWithItsFlag) {
+    PcShell shell(ShellOptions{});
+    for (const auto& [scale, slop] : {std::pair{1.25f, 10}, {1.5f, 12}, {1.0625f, 9}, {1.0f, 8}}) {
+        PcShellProbe::setUiScale(shell, scale);
+        const qv::ui::UiEnv env = shell.makeEnv(std::make_shared<std::atomic<bool>>(true), std::make_shared<BackgroundWork>());
+        EXPECT_EQ(env.touchSlop, slop) << scale;
+        EXPECT_EQ(env.scale, scale);
+        EXPECT_EQ(env.doubleTapMs, 300);
+        EXPECT_TRUE(env.isPc());
+    }
+
+    qv::testing::LogCapture log;
+    auto alive = std::make_shared<std::atomic<bool>>(true);
+    auto work = std::make_shared<BackgroundWork>();
+    const qv::ui::UiEnv env = shell.makeEnv(alive, work);
+    std::vector<std::string> ran;
+    env.threads.post([&] { ran.push_back("post"); });
+    const std::int32_t cancelled = env.threads.postDelayed([&] { ran.push_back("cancelled"); }, 0);
+    env.threads.postDelayed([&] { ran.push_back("delayed"); }, 0);
+    env.threads.cancel(cancelled);
+    env.toast("Kaydedildi");
+    runUiTasks();
+    EXPECT_EQ(ran, (std::vector<std::string>{"post", "delayed"}));
+    EXPECT_EQ(log.count("toast: Kaydedildi"), 1);
+
+    // Once the flag is down, posts and toasts are accepted and do nothing.
+    env.threads.post([&] { ran.push_back("late"); });
+    env.toast("Geç");
+    alive->store(false);
+    runUiTasks();
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_EQ(log.count("toast: Geç"), 0);
+
+    std::atomic<bool> jobRan{false};
+    env.threads.background([&] { jobRan = true; });
+    work->await(60000);
+    EXPECT_TRUE(jobRan.load());
+    EXPECT_EQ(work->pending(), 0);
+}
+
+TEST_F(ShellTest, AShellThatNeverStartedIsDestroyedCleanly) {
+    const std::size_t before = threadCount();
+    {
+        PcShell shell(parsed({"--windowed"}));
+        shell.shutdown();  // the destructor runs it again: nothing is made twice or joined twice
+    }
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(ShellTest, TheShutdownDetachesTheViewsOfBothSceneSlotsAtOnce) {
+    qv::testing::LogCapture log;
+    std::vector<std::string> destroyed;
+    qv::ui::IntroViewHost introHost;
+    introHost.destroy = [&](void* scene, bool withGl) {
+        destroyed.push_back(std::string("intro ") + static_cast<const char*>(scene) + (withGl ? " gl" : ""));
+    };
+    char introScene[] = "a";
+    qv::ui::IntroView intro(introHost);
+    intro.scene = introScene;
+    char throneScene[] = "b";
+    qv::ui::ThroneView throne(qv::ui::ThroneHost{}, "Tarn", nullptr);  // no destroy operation
+    throne.scene = throneScene;
+    {
+        PcShell shell(ShellOptions{});
+        PcShellProbe::giveLoginUi(shell);
+        shell.attachIntroView(&intro);
+        shell.attachIntroView(&intro);  // the same view again: nothing is retired
+        shell.attachThroneView(&throne);
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"intro a gl"}));
+    EXPECT_EQ(intro.scene.load(), nullptr);
+    EXPECT_EQ(throne.scene.load(), nullptr);
+}
+
+// An offscreen main window (the engine's window handle) with a headless GLES
+// context current: the native world can start its surface here.
+struct WorldTest : ShellTest {
+    void SetUp() override {
+        ShellTest::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        ASSERT_TRUE(pc::createMainWindow(u"LumoraQV[Loading] PID:0", 320, 200, {}, error)) << error;
+        gl = std::make_unique<qv::testing::HeadlessGl>(64, 64);
+        std::lock_guard<std::mutex> hold(qv::native::worldMutex());
+        qv::render::globalLivePlayer() = qv::render::LivePlayer{};
+    }
+    void TearDown() override {
+        gl.reset();
+        pc::destroyMainWindow();
+        ShellTest::TearDown();
+    }
+
+    // A demo session transfer in the active session slot, as the demo world makes it.
+    static void publishDemoSession() {
+        auto transfer = std::make_shared<qv::core::SessionTransfer>();
+        auto snapshot = std::make_shared<qv::core::Snapshot>();
+        snapshot->name = "PcDemo";
+        transfer->snapshot = snapshot;
+        std::lock_guard<std::mutex> hold(qv::ui::activeSessionSlot().mutex);
+        qv::ui::activeSessionSlot().transfer = transfer;
+    }
+
+    std::unique_ptr<qv::testing::HeadlessGl> gl;
+    qv::testing::TempDir root;
+};
+
+TEST_F(WorldTest, TheDemoWorldStartsItsEngineAndTheShutdownEndsEverythingInOrder) {
+    const std::size_t threadsBefore = threadCount();
+    qv::testing::LogCapture log;
+    publishDemoSession();
+    auto shell = std::make_unique<PcShell>(parsed({"--demo-world", "--windowed"}));
+    PcShellProbe::giveLoginUi(*shell);
+    PcShellProbe::setDataRoot(*shell, root.path().string());
+
+    PcShellProbe::enterWorld(*shell, true);
+    ASSERT_EQ(PcShellProbe::worldState(*shell), 1);
+    qv::ui::GameUi* game = PcShellProbe::gameUi(*shell);
+    ASSERT_NE(game, nullptr);
+    qv::ui::WorldShell& worldShell = *game->worldShell;
+    EXPECT_NE(dynamic_cast<world::DemoExecutor*>(worldShell.executor().get()), nullptr);
+    ASSERT_NE(worldShell.transfer, nullptr) << "the world shell took the session over";
+    EXPECT_EQ(worldShell.transfer->snapshot->name, "PcDemo");
+    EXPECT_TRUE(PcShellProbe::loginUi(*shell)->stopped);
+    EXPECT_EQ(log.count("dünya açılıyor (sahte oturum)"), 1);
+    EXPECT_EQ(log.count("dünya kurulumu "), 1);
+
+    // Background work of the game UI runs while the world lives.
+    std::atomic<bool> jobDone{false};
+    PcShellProbe::gameEnv(*shell).threads.background([&] { jobDone = true; });
+
+    qv::native::NativeApp* app = PcShellProbe::nativeWorld(*shell);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->dataPath, root.path().string() + "/files");
+    int drawn = 0;
+    for (int turn = 0; turn < 100000 && drawn == 0 && qv::native::hasWorldFailed(app) == 0; ++turn) {
+        drawn = qv::native::worldFrame(app);
+        if (drawn == 0) std::this_thread::yield();
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(log.count("WORLD_INIT loaderMs="), 1);
+
+    PcShellProbe::setRunning(*shell, true);
+    shell.reset();
+    const std::vector<std::string> lines = log.lines();
+    auto at = [&lines](const std::string& part) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(part) != std::string::npos) return static_cast<long>(i);
+        }
+        return -1L;
+    };
+    EXPECT_LT(at("dünya açılıyor"), at("WORLD_INIT"));
+    EXPECT_LT(at("WORLD_INIT"), at("dünyadan çıkılıyor"));
+    EXPECT_LT(at("dünyadan çıkılıyor"), at("FOCUS_LOST"));
+    EXPECT_LT(at("FOCUS_LOST"), at("SURFACE_STOP"));
+    EXPECT_LT(at("SURFACE_STOP"), at("ACTIVITY_DESTROYED"));
+    EXPECT_TRUE(jobDone.load());
+    // No executor worker, load thread or background job is left.
+    for (int i = 0; i < 1000 && threadCount() != threadsBefore; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+TEST_F(WorldTest, EnteringTwiceBuildsNothingAndLeavingSilencesTheOldGameUi) {
+    qv::testing::LogCapture log;
+    PcShell shell(parsed({}));
+    PcShellProbe::giveLoginUi(shell);
+    PcShellProbe::setDataRoot(shell, root.path().string());
+    PcShellProbe::setRunning(shell, true);
+    PcShellProbe::leaveWorld(shell, "nothing to leave");
+    EXPECT_EQ(log.count("dünyadan çıkılıyor"), 0);
+
+    PcShellProbe::enterWorld(shell, false);
+    qv::ui::GameUi* first = PcShellProbe::gameUi(shell);
+    qv::native::NativeApp* app = PcShellProbe::nativeWorld(shell);
+    EXPECT_NE(dynamic_cast<world::ThreadExecutor*>(first->worldShell->executor().get()), nullptr);
+    PcShellProbe::enterWorld(shell, false);
+    EXPECT_EQ(PcShellProbe::gameUi(shell), first);
+    EXPECT_EQ(PcShellProbe::nativeWorld(shell), app);
+    EXPECT_EQ(log.count("dünya açılıyor"), 1);
+
+    const qv::ui::UiEnv oldEnv = PcShellProbe::gameEnv(shell);
+    const qv::core::AliveFlag oldFlag = PcShellProbe::gameAlive(shell);
+    std::vector<std::string> ran;
+    oldEnv.threads.post([&] { ran.push_back("old post"); });
+    shell.afterFrame([&] { ran.push_back("after frame"); });
+    oldEnv.toast("eski");
+    PcShellProbe::leaveWorld(shell, "Sunucu kapandı");
+    EXPECT_EQ(log.count("dünyadan çıkılıyor: Sunucu kapandı"), 1);
+    EXPECT_FALSE(oldFlag->load());
+    EXPECT_EQ(PcShellProbe::worldState(shell), 0);
+    EXPECT_EQ(PcShellProbe::gameUi(shell), nullptr);
+    EXPECT_EQ(PcShellProbe::nativeWorld(shell), nullptr);
+    EXPECT_FALSE(PcShellProbe::loginUi(shell)->stopped) << "the login screens are back";
+    EXPECT_EQ(PcShellProbe::loginUi(shell)->sessionClosedText, "Sunucu kapandı");
+    runUiTasks();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(log.count("toast: eski"), 0);
+}
+
+TEST_F(WorldTest, TheWorldShellBundleServesTheShellsClocksFilesAndWaysOut) {
+    qv::testing::LogCapture log;
+    PcShell shell(parsed({}));
+    PcShellProbe::giveLoginUi(shell);
+    PcShellProbe::setDataRoot(shell, root.path().string());
+    PcShellProbe::setRunning(shell, true);
+    fs::create_directories(root.path() / "files");
+    PcShellProbe::enterWorld(shell, true);
+
+    const qv::ui::WorldShellPlatform bundle = shell.shell();
+    EXPECT_EQ(bundle.appVersion(), 475);
+    EXPECT_FALSE(bundle.leaving());
+    bundle.writeHealthReport("frames=9\n");
+    std::ifstream health(root.path() / "files/last-session-health.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(health), {}), "frames=9\n");
+    bundle.log("WORLD_UI_BUILD ms=3");
+    bundle.logWarning("eksik tablo");
+    EXPECT_EQ(log.count("RiveDARozeviz: WORLD_UI_BUILD ms=3"), 1);
+    EXPECT_EQ(log.count("RiveDARozeviz (uyarı): eksik tablo"), 1);
+    EXPECT_EQ(bundle.trace, nullptr) << "without MOBILEQV_TRACE";
+
+    // A closed session leaves the world with its reason; a lost connection ends the client.
+    bundle.sessionClosed("Disconnected");
+    runUiTasks();
+    EXPECT_EQ(PcShellProbe::worldState(shell), 0);
+    EXPECT_TRUE(bundle.leaving());
+    EXPECT_TRUE(PcShellProbe::running(shell));
+    bundle.sessionClosed("Disconnected \xC2\xB7 zaman aşımı");
+    runUiTasks();
+    EXPECT_FALSE(PcShellProbe::running(shell));
+    EXPECT_EQ(log.count("bağlantı kapandı, istemci güvenli kapanıyor: Disconnected"), 1);
+}
+
+}  // namespace
+}  // namespace pcshell

@@ -1,0 +1,335 @@
+// Entering and leaving the world, and the world shell's platform bundle.
+//
+// enterWorld (UI thread, from the task that startWorld posts or from the demo
+// world) makes, in this order: the game alive flag, the game background work,
+// the game UI environment, the game UI controller with its world shell, the
+// native world and the world executor. leaveWorld ends them in the reverse
+// order: the game work awaited, the game flag cleared, the controller (and
+// with it the world shell and its executor) destroyed, then the native world.
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "bridge/world/native_world.h"
+#include "core/diag/clock.h"
+#include "core/diag/log.h"
+#include "core/files/files.h"
+#include "platform/pc/crash/crash_watch.h"
+#include "platform/pc/process/process.h"
+#include "platform/pc/tasks/task_queue.h"
+#include "platform/pc/window/main_window.h"
+#include "shell/pcshell/pc_shell.h"
+#include "shell/pcshell/surface_host.h"
+#include "shell/work/demo_executor.h"
+#include "shell/work/thread_executor.h"
+#include "ui/gameui/game_ui.h"
+#include "ui/login/login_ui.h"
+#include "ui/world/world_shell.h"
+#include "core/snapshot/snapshot.h"
+#include "world/session/session_transfer.h"
+
+namespace pcshell {
+namespace {
+
+constexpr std::int32_t kWorldEntryStage = 10;
+constexpr std::int32_t kGameWorkWaitMs = 1500;
+constexpr std::int32_t kGraphicsDebugDelayMs = 10000;
+constexpr std::int32_t kRetiredSceneTurns = 2;
+constexpr std::int32_t kClientVersion = 475;
+constexpr const char* kTag = "RiveDARozeviz";
+
+}  // namespace
+
+void PcShell::enterWorld(bool fakeSession) {
+    if (worldState_ == 1) return;
+    heldMovementKeys_ = 0;
+    keyLatch_ = 0;
+    pc::crash_watch::setStage(kWorldEntryStage);
+
+    std::shared_ptr<qv::core::SessionTransfer> transfer;
+    {
+        qv::ui::ActiveSessionSlot& slot = qv::ui::activeSessionSlot();
+        std::lock_guard<std::mutex> hold(slot.mutex);
+        transfer = slot.transfer;
+    }
+    setWindowTitle(transfer && transfer->snapshot ? transfer->snapshot->name : std::string());
+
+    std::unique_ptr<qv::ui::LoadingScreen> loading;
+    std::shared_ptr<qv::ui::LoadingEntry> entry;
+    if (!fakeSession && transfer && loginUi_) loading = loginUi_->takeLoadingScreen(entry);
+    pc::debugLog(std::string("dünya açılıyor") + (fakeSession ? " (sahte oturum)" : ""));
+    const double t0 = pc::nowMs();
+
+    // The selection walk: the character keeps walking on the selection scene
+    // while the world loads behind it.
+    if (loading && entry && entry->mode == 1 && entry->walkRequest && loginUi_ && loginUi_->throneView) {
+        walkView_ = std::move(loginUi_->throneView);
+        walkState_ = entry;
+        walkState_->walkActive = true;
+        walkStart_ = t0;
+    }
+    if (loginUi_) loginUi_->onStop();
+    updateIme(nullptr);
+    fakeSession_ = fakeSession;
+    leaving_ = false;
+    windowInBackground_ = false;
+
+    // The old flag and work are only let go: callbacks that hold them keep them.
+    gameAlive_ = std::make_shared<std::atomic<bool>>(true);
+    gameWork_ = std::make_shared<BackgroundWork>();
+    gameEnv_ = makeEnv(gameAlive_, gameWork_);
+    worldState_ = 1;
+
+    auto controller = std::make_unique<qv::ui::GameUi>(static_cast<qv::ui::GameUiPlatform&>(*this), std::move(loading));
+    std::swap(gameUi_, controller);
+    controller.reset();  // the previous controller goes after the new one is in place
+    gameUi_->focusChat = [this, alive = gameAlive_] {
+        if (!alive->load() || !gameUi_ || worldState_ != 1) return;
+        updateIme(&chatLine_);
+        pc::debugLog("sohbet satırı odakta");
+        redrawRequested = true;
+    };
+    qv::ui::WorldShell& worldShell = *gameUi_->worldShell;
+    if (walkView_) worldShell.holdWorldUi(true);
+    worldShell.attachSession();
+
+    qv::native::setPhysicalMemory(pc::memoryStatus());
+    nativeWorld_.reset(qv::native::createWorld(pc::mainWindow(), assets_.get(), (dataRoot_ + "/files").c_str()));
+    if (walkView_) qv::native::holdWorldInit(nativeWorld_.get(), true);
+
+    if (!worldShell.platform.makeExecutor) throw std::bad_function_call();
+    worldShell.setExecutor(std::shared_ptr<qv::ui::WorldExecutor>(worldShell.platform.makeExecutor()));
+    worldShell.onCreate();
+    gameUi_->onResume();
+
+    worldViewInBackground_ = false;
+    if (worldState_ == 1 && gameUi_ && (windowInBackground_ || pausedByF12_)) {
+        worldViewInBackground_ = true;
+        worldShell.setBackground(true);
+        qv::native::setWorldShown(nativeWorld_.get(), 0);
+        redrawRequested = true;
+    }
+    const auto setupMs = static_cast<std::int32_t>(pc::nowMs() - t0);
+    pc::debugLog("dünya kurulumu " + std::to_string(setupMs) + " ms" +
+                 (walkView_ ? " (seçim yürüyüşü arkasında yükleniyor)" : ""));
+    frameDeadline_ = 0;
+    redrawRequested = true;
+
+    auto window = std::make_shared<GraphicsDebugWindow>();
+    uiThreadRegistry().post(
+        [this, alive = gameAlive_, window] {
+            if (alive->load()) graphicsDebugTick(window);
+        },
+        kGraphicsDebugDelayMs);
+}
+
+void PcShell::leaveWorld(bool withReason, const char* reason) {
+    if (worldState_ != 1) return;
+    heldMovementKeys_ = 0;
+    keyLatch_ = 0;
+    endSelectionWalk();
+    leaving_ = true;
+    pc::debugLog(std::string("dünyadan çıkılıyor") + (reason != nullptr ? std::string(": ") + reason : ""));
+    releaseHeldInput(false);
+    if (gameUi_) gameUi_->onPause();
+    if (nativeWorld_) {
+        qv::native::postAppCommand(nativeWorld_.get(), 13);
+        qv::native::postAppCommand(nativeWorld_.get(), 7);
+    }
+    const std::set<std::int32_t> openInWorld = worldDialogs;
+    dropDialogsSilently(openInWorld);
+    worldDialogs.clear();
+    for (auto& [host, entry] : embeddedFields) {
+        if (!entry.field) continue;
+        entry.field->visible = false;
+        retiredFields_.push_back(std::move(entry.field));
+    }
+    embeddedFields.clear();
+    if (gameUi_) {
+        gameUi_->worldShell->onDestroy();
+        gameWork_->await(kGameWorkWaitMs);
+    }
+    gameAlive_->store(false);
+    if (gameHost_) gameHost_->forget();
+    hoverTipBound_ = false;
+    std::unique_ptr<qv::ui::GameUi> controller = std::move(gameUi_);
+    controller.reset();
+    resetSceneImages();
+    nativeWorld_.reset();  // destroys the native world
+    pc::keepDisplayAwake(false);
+    if (focusedTarget != nullptr) {
+        focusedTarget->setFocused(false);
+        focusedTarget = nullptr;
+    }
+    worldState_ = 0;
+    setWindowTitle(std::string());
+    windowInBackground_ = false;
+    worldViewInBackground_ = false;
+    redrawRequested = true;
+    if (!running_ || !loginUi_) return;
+    std::function<void()> follow = std::exchange(afterLeave_, nullptr);
+    loginUi_->onStart();
+    if (follow) {
+        follow();
+    } else {
+        loginUi_->showSessionClosed(withReason, withReason && reason != nullptr ? reason : std::string());
+    }
+}
+
+void PcShell::endSelectionWalk() {
+    if (!walkView_) return;
+    if (walkState_) walkState_->walkActive = false;
+    walkState_.reset();
+    if (nativeWorld_) qv::native::holdWorldInit(nativeWorld_.get(), false);
+    if (gameUi_ && gameUi_->worldShell) gameUi_->worldShell->holdWorldUi(false);
+    pc::debugLog("seçim yürüyüşü bitti: dünya " + std::to_string(static_cast<std::int64_t>(pc::nowMs() - walkStart_)) +
+                 " ms arkada yüklendi");
+    walkView_.reset();
+}
+
+void PcShell::releaseHeldInput(bool keepAutoForward) {
+    ownVitalsDrag_ = OwnVitalsDrag{};
+    gmRun = false;
+    heldTurnKeys.clear();
+    ctrlHeld = false;
+    shiftHeld = false;
+    const bool keep = keepAutoForward && autoForward && nativeWorld_ && heldEngineKeys.count(51) != 0;
+    if (!keep) autoForward = false;
+    // The key-up of each held engine key comes with the keyboard's natives;
+    // the set is emptied, the auto-forward key kept when asked.
+    for (auto key = heldEngineKeys.begin(); key != heldEngineKeys.end();) {
+        key = keep && *key == 51 ? std::next(key) : heldEngineKeys.erase(key);
+    }
+}
+
+void PcShell::dropDialogsSilently(const std::set<std::int32_t>& ids) {
+    for (std::int32_t id : ids) {
+        auto found = dialogs.find(id);
+        if (found == dialogs.end()) continue;
+        retired.push_back(std::move(found->second));
+        dialogs.erase(found);
+    }
+}
+
+void PcShell::releaseDemoThrone() { heldSelectionScene_.reset(); }
+
+void PcShell::graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& /*window*/) {
+    qv::core::reportEmptyCallback("PcShell.graphicsDebugTick");
+}
+
+void PcShell::resetSceneImages() {
+    auto reset = [](SceneImageHolder& holder) {
+        if (holder.image || holder.parameters[0] != 0 || holder.parameters[1] != 0) ++holder.changes;
+        holder.image.reset();
+        holder.owner = nullptr;
+        for (std::int32_t& value : holder.parameters) value = 0;
+    };
+    reset(sceneImages_.look);
+    reset(sceneImages_.previewB);
+    reset(sceneImages_.previewA);
+    reset(sceneImages_.scene);
+    for (SceneImageHolder& slot : sceneImages_.previewSlots) slot.image.reset();
+}
+
+void PcShell::retireSceneSlot(int slot) {
+    SceneHostSlot& current = sceneHosts_.slots[slot];
+    if (current.introView != nullptr || current.throneView != nullptr) {
+        SceneHostSlot copy = current;
+        copy.countdown = kRetiredSceneTurns;
+        sceneHosts_.retired.push_back(std::move(copy));
+    }
+    current = SceneHostSlot{};
+}
+
+void PcShell::releaseRetiredSceneHosts(bool all) {
+    const auto log = [this](const std::string& text) {
+        if (sceneHosts_.log) sceneHosts_.log(text);
+    };
+    std::vector<SceneHostSlot> kept;
+    std::vector<SceneHostSlot> released;
+    for (SceneHostSlot& record : sceneHosts_.retired) {
+        if (!all && --record.countdown > 0) {
+            kept.push_back(std::move(record));
+        } else {
+            released.push_back(std::move(record));
+        }
+    }
+    sceneHosts_.retired = std::move(kept);
+    for (SceneHostSlot& record : released) {
+        if (!record.owner) log("sahne sahibi emekliye ayırmadan ayrıldı (onDetached çağrılıyor)");
+        try {
+            if (record.introView != nullptr) {
+                void* scene = record.introView->scene.exchange(nullptr);
+                if (record.introView->host.destroy) {
+                    record.introView->host.destroy(scene, true);
+                } else {
+                    qv::core::reportEmptyCallback("IntroViewHost.destroy");
+                }
+            } else if (record.throneView != nullptr) {
+                void* scene = record.throneView->scene.exchange(nullptr);
+                if (record.throneView->host.destroy) {
+                    record.throneView->host.destroy(scene, true);
+                } else {
+                    qv::core::reportEmptyCallback("ThroneHost.destroy");
+                }
+            }
+        } catch (const std::exception& error) {
+            log(std::string("sahne ayrılma hatası: ") + error.what());
+        }
+        record.owner.reset();
+    }
+}
+
+qv::ui::WorldShellPlatform PcShell::shell() {
+    qv::ui::WorldShellPlatform bundle;
+    const bool demo = fakeSession_;
+    bundle.makeExecutor = [demo]() -> std::unique_ptr<qv::ui::WorldExecutor> {
+        if (demo) return std::make_unique<world::DemoExecutor>();
+        return std::make_unique<world::ThreadExecutor>();
+    };
+    bundle.keepAwake = [] { pc::keepDisplayAwake(true); };
+    bundle.nowMs = [] { return static_cast<std::int64_t>(pc::nowMs()); };
+    bundle.timerMs = [] { return static_cast<std::int64_t>(pc::nowMs()); };
+    bundle.appVersion = [] { return kClientVersion; };
+    bundle.writeHealthReport = [root = dataRoot_](const std::string& text) {
+        writeFileAtomic(root + "/files/last-session-health.txt", text);
+    };
+    bundle.log = [](const std::string& text) { pc::debugLog(std::string(kTag) + ": " + text); };
+    bundle.logWarning = [](const std::string& text) { pc::debugLog(std::string(kTag) + " (uyarı): " + text); };
+    bundle.sessionClosed = [this, alive = loginAlive_](const std::string& reason) {
+        uiThreadRegistry().post(
+            [this, alive, reason] {
+                if (!alive->load()) return;
+                if (reason.rfind("Disconnected \xC2\xB7 ", 0) == 0) {
+                    pc::debugLog("bağlantı kapandı, istemci güvenli kapanıyor: " + reason);
+                    requestLoopEnd();
+                    return;
+                }
+                leaveWorld(true, reason.c_str());
+            },
+            0);
+    };
+    bundle.markLeaving = [this, alive = loginAlive_] {
+        if (alive->load()) leaving_ = true;
+    };
+    bundle.endWorldView = [this, alive = loginAlive_] {
+        uiThreadRegistry().post(
+            [this, alive] {
+                if (!alive->load()) return;
+                leaving_ = true;
+                worldViewInBackground_ = false;
+            },
+            0);
+    };
+    bundle.confirmLeave = [] { qv::core::reportEmptyCallback("WorldShellPlatform.confirmLeave"); };
+    bundle.leaving = [this, alive = loginAlive_] { return !alive->load() || leaving_.load(); };
+    if (std::getenv("MOBILEQV_TRACE") != nullptr) {
+        bundle.trace = [](const std::string& text) { pc::debugLog("iz: " + text); };
+    }
+    return bundle;
+}
+
+}  // namespace pcshell
