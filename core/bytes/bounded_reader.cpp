@@ -6,7 +6,7 @@
 namespace qv::core {
 
 BoundedReader::BoundedReader(std::vector<std::uint8_t>&& bytes, std::string name, Failure failure) noexcept
-    : owned_(std::move(bytes)), name_(std::move(name)), failure_(failure) {
+    : owned_(std::move(bytes)), owns_(true), name_(std::move(name)), failure_(failure) {
     data_ = owned_.data();
     size_ = owned_.size();
 }
@@ -14,6 +14,7 @@ BoundedReader::BoundedReader(std::vector<std::uint8_t>&& bytes, std::string name
 // A moved vector keeps its buffer, so the view stays on the owned bytes.
 BoundedReader::BoundedReader(BoundedReader&& other) noexcept
     : owned_(std::move(other.owned_)),
+      owns_(other.owns_),
       data_(other.data_),
       size_(other.size_),
       position_(other.position_),
@@ -26,6 +27,7 @@ BoundedReader::BoundedReader(BoundedReader&& other) noexcept
 BoundedReader& BoundedReader::operator=(BoundedReader&& other) noexcept {
     if (this != &other) {
         owned_ = std::move(other.owned_);
+        owns_ = other.owns_;
         data_ = other.data_;
         size_ = other.size_;
         position_ = other.position_;
@@ -40,6 +42,12 @@ BoundedReader& BoundedReader::operator=(BoundedReader&& other) noexcept {
 void BoundedReader::read(void* destination, std::uint64_t n) {
     const std::uint8_t* at = take(n);
     if (destination != nullptr && n != 0) std::memcpy(destination, at, n);
+}
+
+std::span<std::uint8_t> BoundedReader::writableBytes(std::uint64_t n) {
+    if (!owns_) throw std::logic_error("BoundedReader::writableBytes on borrowed bytes");
+    const std::uint8_t* at = take(n);
+    return {owned_.data() + (at - data_), static_cast<std::size_t>(n)};
 }
 
 float BoundedReader::finiteF32le() {

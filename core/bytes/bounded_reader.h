@@ -112,6 +112,11 @@ public:
 
     // The next n bytes as a view into the reader's bytes, then past them.
     std::span<const std::uint8_t> bytes(std::uint64_t n) { return {take(n), static_cast<std::size_t>(n)}; }
+    // The same, writable, for a reader that owns its bytes (a format that
+    // rewrites a payload where it lies, e.g. deciphers it); a reader over the
+    // caller's bytes has none to give and throws std::logic_error.
+    bool ownsBytes() const noexcept { return owns_; }
+    std::span<std::uint8_t> writableBytes(std::uint64_t n);
     std::string_view chars(std::uint64_t n) { return {reinterpret_cast<const char*>(take(n)), static_cast<std::size_t>(n)}; }
 
     // A little-endian count of type Count, then that many bytes. A count
@@ -171,6 +176,7 @@ private:
     }
 
     std::vector<std::uint8_t> owned_;
+    bool owns_ = false;
     const std::uint8_t* data_ = nullptr;
     std::uint64_t size_ = 0;
     std::uint64_t position_ = 0;

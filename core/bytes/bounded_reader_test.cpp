@@ -129,6 +129,31 @@ TEST(BoundedReaderTest, AMovedReaderKeepsItsBytesAndPosition) {
     EXPECT_EQ(first.remaining(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from reader is empty
 }
 
+// Only a reader that owns its bytes hands them out writable, within bounds;
+// a moved reader keeps owning them.
+TEST(BoundedReaderTest, OwnedBytesAreWritableInPlace) {
+    BoundedReader owned({1, 2, 3, 4}, "owned");
+    EXPECT_TRUE(owned.ownsBytes());
+    owned.skip(1);
+    const std::span<std::uint8_t> middle = owned.writableBytes(2);
+    middle[0] = 20;
+    middle[1] = 30;
+    EXPECT_EQ(owned.position(), 3u);
+    EXPECT_THROW(owned.writableBytes(2), std::runtime_error);
+    BoundedReader moved(std::move(owned));
+    EXPECT_TRUE(moved.ownsBytes());
+    moved.seek(0);
+    EXPECT_EQ(moved.u32le(), 0x041e1401u);
+
+    const std::uint8_t borrowed[] = {5, 6};
+    BoundedReader over = BoundedReader::over(std::span<const std::uint8_t>(borrowed), "borrowed");
+    EXPECT_FALSE(over.ownsBytes());
+    EXPECT_THROW(over.writableBytes(1), std::logic_error);
+    EXPECT_FALSE(over.sub(1).ownsBytes());
+    moved.seek(0);
+    EXPECT_FALSE(moved.sub(1).ownsBytes());
+}
+
 // A format reports its faults under its own error type and texts.
 struct FormatError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -26,7 +26,8 @@ using ByteReader = qv::core::BoundedReader;
 inline constexpr std::int32_t kMaxShortString = 4096;
 inline constexpr std::int32_t kMaxTrackKeys = 100000;
 
-// A raw little-endian 32-bit value.
+// Raw little-endian 16- and 32-bit values.
+inline std::uint16_t readU16(ByteReader& reader) { return reader.u16le(); }
 inline std::uint32_t readU32(ByteReader& reader) { return reader.u32le(); }
 
 // A float whose exponent bits are not all set; the position has moved past

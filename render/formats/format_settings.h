@@ -32,6 +32,14 @@ struct FormatSettings {
     std::uint16_t countTag = 0x51c7;
     std::uint32_t countMask = 0x51c7a39eu;
 
+    // A stored count as the readers take it: unmasked when it carries the
+    // tag, as it stands otherwise.
+    std::uint32_t decodeCount(std::uint32_t stored) const {
+        return stored >> 16 == countTag ? stored ^ countMask : stored;
+    }
+    // The masked form the data generator writes.
+    std::uint32_t encodeCount(std::uint32_t count) const { return count ^ countMask; }
+
     // Identity of the static shadow algorithm (revision 2, quality revision 1)
     // that a ".shadow2" cache must have been computed with.
     SourceDigest shadowAlgorithmDigest = {0x65, 0x34, 0x91, 0xf9, 0x7d, 0x16, 0xd4, 0x50, 0xd5, 0xc9, 0x34,

@@ -118,8 +118,21 @@ bool blockFormat(std::uint32_t format, Block& kind) {
     return true;
 }
 
-void decipher(std::vector<std::uint8_t>& span, const AssetKey& key) {
-    qv::core::rc4Transform(span.data(), span.size(), key);
+// The next `size` bytes of a version 7 payload in the clear. A reader that
+// owns its file deciphers them where they lie, so the file's bytes are left
+// as the decoder saw them (the BC1 cache digests a GTT that way); over
+// borrowed bytes they are deciphered into `plain`.
+const std::uint8_t* takeDeciphered(ByteReader& reader, std::uint64_t size, const AssetKey& key,
+                                   std::vector<std::uint8_t>& plain) {
+    if (reader.ownsBytes()) {
+        const std::span<std::uint8_t> span = reader.writableBytes(size);
+        qv::core::rc4Transform(span.data(), span.size(), key);
+        return span.data();
+    }
+    const std::span<const std::uint8_t> span = reader.bytes(size);
+    plain.assign(span.begin(), span.end());
+    qv::core::rc4Transform(plain.data(), plain.size(), key);
+    return plain.data();
 }
 
 // Fails where reading `count` items of `size` bytes one by one would fail.
@@ -141,13 +154,9 @@ void decodeRaw(TextureImage& image, ByteReader& reader, std::uint32_t format, co
     std::vector<std::uint8_t> plain;
     std::vector<std::uint8_t> converted(std::size_t(image.width) * 4);
     for (std::int32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = reader.bytes(rowBytes).data();
-        if (key != nullptr) {
-            // The key schedule restarts for every row.
-            plain.assign(row, row + rowBytes);
-            decipher(plain, *key);
-            row = plain.data();
-        }
+        // The key schedule restarts for every row.
+        const std::uint8_t* row =
+            key != nullptr ? takeDeciphered(reader, rowBytes, *key, plain) : reader.bytes(rowBytes).data();
         convertRow(format, row, converted.data(), image.width);
         image.pixels.insert(image.pixels.end(), converted.begin(), converted.end());
     }
@@ -236,14 +245,10 @@ void decodeBlocks(TextureImage& image, ByteReader& reader, Block kind, const Ass
         if (key != nullptr) throw std::runtime_error("Truncated NTF7 payload");
         failAtFirstMissing(reader, blockBytes);
     }
-    const std::uint8_t* payload = reader.bytes(payloadBytes).data();
     std::vector<std::uint8_t> plain;
-    if (key != nullptr) {
-        // One key schedule for the whole payload.
-        plain.assign(payload, payload + payloadBytes);
-        decipher(plain, *key);
-        payload = plain.data();
-    }
+    // One key schedule for the whole payload.
+    const std::uint8_t* payload =
+        key != nullptr ? takeDeciphered(reader, payloadBytes, *key, plain) : reader.bytes(payloadBytes).data();
     switch (kind) {
         case Block::Bc1: return decodeBlockRows<Block::Bc1>(image, payload);
         case Block::Bc2: return decodeBlockRows<Block::Bc2>(image, payload);

@@ -24,7 +24,9 @@ using qv::render::TextureImage;
 // Decodes the texture at the reader's position (the top level only) and
 // leaves the reader right after the WebP stream or the top-level pixels.
 // Version 7 payloads need the asset set's texture key (installAssetKeys);
-// without it they are an unsupported version.
+// without it they are an unsupported version. A reader that owns its bytes
+// has such a payload deciphered where it lies; borrowed bytes stay as they
+// are.
 void readTexture(TextureImage& image, ByteReader& reader);
 
 // The texture file at `path` (used as given): a raw ".rgba" image (sides 1 to

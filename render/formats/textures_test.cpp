@@ -254,6 +254,30 @@ TEST_F(TextureTest, Version7NeedsTheInstalledKey) {
     EXPECT_NE(wrong.pixels, image.pixels);
 }
 
+// A file the reader owns is left deciphered where the payload lay (raw rows
+// one by one, block payloads whole); bytes the caller keeps stay as stored.
+TEST_F(TextureTest, Version7PayloadsAreDecipheredInPlaceInOwnedFiles) {
+    for (const std::uint32_t format : {ntf::kDxt1, ntf::kR5G6B5}) {
+        SCOPED_TRACE(format);
+        const NtfSpec enciphered = smallSpec(format, 7);
+        NtfSpec clear = enciphered;
+        clear.key.reset();
+        const std::string stored = qv::testing::writeNtf(enciphered);
+        ASSERT_NE(stored, qv::testing::writeNtf(clear));
+        ByteReader owned(toVector(stored + "tail"), "t.dxt");
+        TextureImage image;
+        readTexture(image, owned);
+        owned.seek(0);
+        const std::span<const std::uint8_t> after = owned.bytes(owned.size());
+        EXPECT_EQ(std::string(after.begin(), after.end()), qv::testing::writeNtf(clear) + "tail");
+
+        ByteReader borrowed = ByteReader::over(std::string_view(stored), "t.dxt");
+        TextureImage same;
+        readTexture(same, borrowed);
+        EXPECT_EQ(same.pixels, image.pixels);
+    }
+}
+
 TEST_F(TextureTest, WebpStreamsDecodeAndStopAtTheirEnd) {
     SeededRandom random(12);
     const RgbaImage image = qv::testing::exactImage(33, 17, ntf::kA8R8G8B8, random);

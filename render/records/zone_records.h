@@ -17,13 +17,15 @@
 
 namespace m3 {
 
-// The baked ground shadow of a zone.
+// A zone's sun-shadow mask: the baked ground shadow of its ".shadow" file, or
+// the source-verified static cache of its ".shadow2" file (`valid` set). The
+// empty record (no shadow) is all zero except the sun hour.
 struct StaticShadowCache {
+    std::int32_t size = 0;  // mask side in texels
+    float extent = 0.0f;    // world extent the mask covers
     std::vector<std::uint8_t> mask;
-    std::int32_t size = 0;
-    float extent = 0.0f;
-    std::uint8_t valid = 0;
-    std::int32_t quality = 0;
+    bool valid = false;
+    float quality = 0.0f;
     float sunHour = 13.0f;
     std::uint32_t algorithmRevision = 0;
     std::uint32_t qualityRevision = 0;
@@ -37,36 +39,59 @@ namespace qv::render {
 // Position, normal and texture coordinates of one terrain vertex.
 using TerrainVertex = MeshVertex;
 
+// One detail tile of a zone's GTD: the GTT file and tile it names, and the
+// detail layer it became (-1 when its GTT could not be read).
+struct DetailSource {
+    std::string gttName;
+    std::int32_t tile = 0;
+    std::int32_t layer = -1;
+};
+
+// One vertex of the detail terrain stream, six per cell. A layer index is a
+// float so the whole vertex is one attribute block; -1 means none.
+struct DetailVertex {
+    float position[3] = {};
+    float normal[3] = {};
+    float firstUv[2] = {};
+    float firstLayer = -1.0f;
+    float secondUv[2] = {};
+    float secondLayer = -1.0f;
+    float baseUv[2] = {};
+    float atlasUv[2] = {};
+};
+static_assert(sizeof(DetailVertex) == 64);
+
 // The terrain of one zone. A fresh record is all zero or empty, except the
 // shadow's sun hour.
 struct TerrainData {
     std::int32_t size = 0;  // samples per side
-    std::vector<float> heights;
-    std::vector<std::uint32_t> tileWords;
-    std::vector<TerrainVertex> vertices;
+    std::vector<float> heights;             // index x * size + z
+    std::vector<std::uint32_t> tileWords;   // same index
+    std::vector<TerrainVertex> vertices;    // the coarse mesh
     std::vector<std::uint32_t> indices;
     std::int32_t colorWidth = 0;
     std::int32_t colorHeight = 0;
-    std::vector<std::uint8_t> colorPixels;
+    std::vector<std::uint8_t> colorPixels;  // RGBA8, row 0 first
     SharedBytes colorSource;
-    std::vector<TextureImage> detailTextures;
-    std::vector<SharedBytes> detailSources;
+    std::vector<TextureImage> detailTextures;  // one per detail layer, 128 x 128
+    std::vector<DetailSource> detailSources;   // one per detail tile, table order
     std::shared_ptr<const void> detailShared;
-    std::vector<TerrainVertex> detailVertices;
+    std::vector<DetailVertex> detailVertices;
     std::int32_t atlasWidth = 0;
     std::int32_t atlasHeight = 0;
     std::vector<std::uint8_t> atlasPixels;
     SharedBytes atlasSource;
     std::int32_t baseWidth = 0;
     std::int32_t baseHeight = 0;
-    std::vector<std::uint8_t> basePixels;
+    std::vector<std::uint8_t> basePixels;  // RGBA8, top row first
     SharedBytes baseSource;
     ::m3::StaticShadowCache shadow;
-    std::vector<std::vector<std::uint8_t>> detailBc1;
+    // Parallel to detailTextures: the layer's cached BC1 chain, or null.
+    std::vector<SharedBytes> detailBc1;
     std::shared_ptr<const void> grass;  // the grass record the scene upload takes over
     std::vector<std::uint8_t> extra;
-    std::uint64_t detailTailOffset = 0;
-    std::uint32_t atlasTileCount = 0;
+    std::int64_t detailTailOffset = 0;  // where the GTD's data after the detail tables starts
+    std::int32_t atlasTileCount = 0;
     float minHeight = 0.0f;
     float maxHeight = 0.0f;
 };

@@ -48,6 +48,9 @@ DataFiles worldFiles(const MiniWorld& world) {
     for (const CameraFile& camera : world.cameras) put(files, camera.path, writeCamera(camera.camera));
     put(files, "character.txt", world.previewCharacter);
     put(files, "camera.cfg", writeCameraConfig(world.camera));
+    DataFiles ground;
+    addGroundFiles(ground, world.grounds, world.terrainBase, world.login, world.textureKey, world.tileLayerKey);
+    for (auto& [path, bytes] : ground) put(files, path, std::move(bytes));
     return files;
 }
 

@@ -132,6 +132,9 @@ MiniWorld miniWorld(std::uint32_t seed) {
         world.cameras.push_back({"chr/race-" + std::to_string(race) + "/select.m3camera", raceCamera(race)});
     }
     world.tables = worldTables();
+    world.grounds = worldGrounds(world.maps, seed);
+    world.terrainBase = terrainBase(seed);
+    world.login = loginGround(seed);
     return world;
 }
 
@@ -142,6 +145,13 @@ const TextureFile& textureAt(const MiniWorld& world, std::string_view path) {
 const MeshFile& meshAt(const MiniWorld& world, std::string_view path) { return findByPath(world.meshes, path); }
 
 const CameraFile& cameraAt(const MiniWorld& world, std::string_view path) { return findByPath(world.cameras, path); }
+
+const ZoneGround& groundOf(const MiniWorld& world, std::string_view map) {
+    for (const ZoneGround& ground : world.grounds) {
+        if (ground.map == map) return ground;
+    }
+    throw std::out_of_range("no ground of " + std::string(map));
+}
 
 std::string textureFileBytes(const MiniWorld& world, const TextureFile& texture) {
     switch (texture.encoding) {

@@ -13,6 +13,7 @@
 #include "testing/fixtures/catalog_files.h"
 #include "testing/gamedata/asset_keys_file.h"
 #include "testing/gamedata/characters.h"
+#include "testing/gamedata/ground.h"
 #include "testing/gamedata/objects.h"
 #include "testing/gamedata/text_catalogs.h"
 #include "testing/gamedata/textures.h"
@@ -79,6 +80,11 @@ struct MiniWorld {
     // The tables the world entry reads (items, skills, quests, combat), as
     // the table fixtures write them.
     DataFiles tables;
+    // The ground of each map (in the order of `maps`), the base image every
+    // zone shares and the login scene.
+    std::vector<ZoneGround> grounds;
+    BmpSpec terrainBase;
+    LoginGround login;
 };
 
 inline constexpr std::uint32_t kMiniWorldSeed = 20040601;
@@ -91,6 +97,7 @@ const MapDescription& mapNamed(const MiniWorld& world, std::string_view name);
 const TextureFile& textureAt(const MiniWorld& world, std::string_view path);
 const MeshFile& meshAt(const MiniWorld& world, std::string_view path);
 const CameraFile& cameraAt(const MiniWorld& world, std::string_view path);
+const ZoneGround& groundOf(const MiniWorld& world, std::string_view map);
 
 // The bytes of a texture file as the world writes it (the keys encipher its
 // version 7 payload).

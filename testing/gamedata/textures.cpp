@@ -174,28 +174,6 @@ void encodeInterpolatedAlpha(ByteWriter& out, const std::array<Texel, 16>& texel
     for (int i = 0; i < 6; ++i) out.u8(std::uint8_t(field >> (8 * i)));
 }
 
-RgbaImage halved(const RgbaImage& image) {
-    RgbaImage out;
-    out.width = std::max(1, image.width / 2);
-    out.height = std::max(1, image.height / 2);
-    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            Texel sum{};
-            std::array<int, 4> total{};
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    const Texel t =
-                        image.texel(std::min(2 * x + dx, image.width - 1), std::min(2 * y + dy, image.height - 1));
-                    for (std::size_t c = 0; c < 4; ++c) total[c] += t[c];
-                }
-            }
-            for (std::size_t c = 0; c < 4; ++c) sum[c] = std::uint8_t(total[c] / 4);
-            out.setTexel(x, y, sum);
-        }
-    }
-    return out;
-}
 
 // A level cut or padded to the size the record's size rule gives it.
 std::string levelOfSize(std::string encoded, std::uint64_t size) {
@@ -349,8 +327,10 @@ std::uint64_t streamPixelDataSize(int width, int height, std::uint32_t format, b
     return size;
 }
 
-std::string writeStreamTexture(const RgbaImage& image, std::uint32_t format, bool mipmaps) {
-    NtfSpec spec = ntfTexture(image, format, 3);
+std::string writeStreamTexture(const RgbaImage& image, std::uint32_t format, bool mipmaps, std::uint8_t version,
+                               const std::optional<AssetKeyBytes>& key) {
+    NtfSpec spec = ntfTexture(image, format, version);
+    spec.key = key;
     spec.sixth = mipmaps ? 1 : 0;
     const std::uint64_t factor = std::uint64_t(chainFactor(format));
     std::string data;
@@ -359,17 +339,21 @@ std::string writeStreamTexture(const RgbaImage& image, std::uint32_t format, boo
         const std::uint64_t size = std::uint64_t(level.width) * std::uint64_t(level.height) * factor / 2;
         data += levelOfSize(encodeTopLevel(level, format), size);
         if (!mipmaps) break;
-        level = halved(level);
+        level = halvedImage(level);
     }
     if (isBlockFormat(format)) {
-        RgbaImage companion = mipmaps ? halved(image) : image;
+        RgbaImage companion = mipmaps ? halvedImage(image) : image;
         while (companion.width >= 4 && companion.height >= 4) {
             data += encodeTopLevel(companion, ntf::kR5G6B5);
             if (!mipmaps) break;
-            companion = halved(companion);
+            companion = halvedImage(companion);
         }
     }
-    spec.topLevel = std::move(data);
+    // Only the top level is the payload a decoder reads (and deciphers); the
+    // rest of the chains follow it as they are.
+    const std::size_t top = std::min(data.size(), spec.topLevel.size());
+    spec.tail = data.substr(top);
+    spec.topLevel = data.substr(0, top);
     return writeNtf(spec);
 }
 
@@ -427,6 +411,29 @@ std::string companionPayload(const RgbaImage& image) {
     spec.height = std::uint32_t(image.height);
     const std::vector<std::uint8_t> dds = writeDds(spec);
     return {dds.begin(), dds.end()};
+}
+
+RgbaImage halvedImage(const RgbaImage& image) {
+    RgbaImage out;
+    out.width = std::max(1, image.width / 2);
+    out.height = std::max(1, image.height / 2);
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            Texel sum{};
+            std::array<int, 4> total{};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Texel t =
+                        image.texel(std::min(2 * x + dx, image.width - 1), std::min(2 * y + dy, image.height - 1));
+                    for (std::size_t c = 0; c < 4; ++c) total[c] += t[c];
+                }
+            }
+            for (std::size_t c = 0; c < 4; ++c) sum[c] = std::uint8_t(total[c] / 4);
+            out.setTexel(x, y, sum);
+        }
+    }
+    return out;
 }
 
 }  // namespace qv::testing

@@ -101,9 +101,16 @@ std::string companionPayload(const RgbaImage& image);
 // 4 pixels with mipmaps) and, for block formats, the 16-bit companion chain.
 // Level sizes follow the record's size rule; images should be at least 4 x 4
 // with sides that stay multiples of 4.
-std::string writeStreamTexture(const RgbaImage& image, std::uint32_t format, bool mipmaps);
+// With version 7 the top level (only) is enciphered with `key`; without a
+// key it stays in the clear, as a decoder that deciphers in place leaves it.
+std::string writeStreamTexture(const RgbaImage& image, std::uint32_t format, bool mipmaps,
+                               std::uint8_t version = 3, const std::optional<AssetKeyBytes>& key = std::nullopt);
 // The byte size of the pixel data of such a record.
 std::uint64_t streamPixelDataSize(int width, int height, std::uint32_t format, bool mipmaps);
+
+// The image halved by a 2 x 2 box filter (a side of 1 stays 1): the next
+// level of a mip chain.
+RgbaImage halvedImage(const RgbaImage& image);
 
 // An image of `width` x `height` that every format stores exactly: each
 // 4 x 4 block holds two colours from a palette of exact 5-6-5 colours with
