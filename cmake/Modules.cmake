@@ -4,6 +4,7 @@
 #       -> static library qv_core_json, include root = project root
 #   qv_tests(core_json SOURCES reader_test.cpp DEPS qv_core_json)
 #       -> test executable qv_core_json_tests, every TEST registered with CTest
+#          (with QV_TEST_PER_BINARY, as CI runs them: the whole binary as one test)
 #   qv_bench(json SOURCES json_bench.cpp DEPS qv_core_json)
 #   qv_fuzz(json_reader SOURCES json_reader_fuzz.cpp DEPS qv_core_json)
 
@@ -52,11 +53,18 @@ function(qv_module name)
   qv_floor_record(qv_${name} ${M_DEPS} ${M_PRIVATE_DEPS})
 endfunction()
 
+# CI runs each test binary as one process (in parallel across binaries);
+# developers keep one CTest test per test, which can be run alone.
+option(QV_TEST_PER_BINARY "Register one CTest test per test binary instead of one per test" OFF)
+
 function(qv_tests name)
   if(NOT QV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  # PROCESS_PER_TEST: the tests need a process each even in CI (they start
+  # and stop a library, such as SDL's X11 video, that does not come back
+  # reliably within one process).
+  cmake_parse_arguments(T "PROCESS_PER_TEST" "" "SOURCES;DEPS" ${ARGN})
   qv_sources_ready(ready qv_${name}_tests ${T_SOURCES})
   if(NOT ready)
     return()
@@ -64,9 +72,19 @@ function(qv_tests name)
   add_executable(qv_${name}_tests ${T_SOURCES})
   target_link_libraries(qv_${name}_tests PRIVATE qv_build ${T_DEPS} qv_testing_support
                         GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(qv_${name}_tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QV_SEED_DIR=${PROJECT_BINARY_DIR}/seeds;SDL_AUDIODRIVER=dummy")
+  # Test files are most of the sanitised build's compile time; they run
+  # briefly, so they are not optimised and keep only line tables for the
+  # sanitizers' stacks. The libraries they test keep the build type's flags.
+  if(QV_SANITIZE)
+    target_compile_options(qv_${name}_tests PRIVATE -O0 -g1)
+  endif()
+  set(environment "QV_SEED_DIR=${PROJECT_BINARY_DIR}/seeds;SDL_AUDIODRIVER=dummy")
+  if(QV_TEST_PER_BINARY AND NOT T_PROCESS_PER_TEST)
+    add_test(NAME qv_${name}_tests COMMAND qv_${name}_tests --gtest_brief=1)
+    set_tests_properties(qv_${name}_tests PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+  else()
+    gtest_discover_tests(qv_${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 function(qv_bench name)

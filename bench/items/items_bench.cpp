@@ -215,10 +215,10 @@ void BM_CompactIndexLookup(benchmark::State& state) {
     state.counters["lookups/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ReadItemFileBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ReadItemFilesRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadCatalogAndCompleteEveryRow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadFromMemoryAndCompleteEveryRow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadItemFileBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadItemFilesRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCatalogAndCompleteEveryRow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromMemoryAndCompleteEveryRow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindBuiltRow);
 BENCHMARK(BM_CompactIndexLookup);
 
