@@ -37,7 +37,9 @@ void ItemContextReply::checkContract() const {
 void ItemContextReply::checkLetters(std::span<const LetterItemRef> letters) const {
     checkContract();
     require(kind == kLetterKind && letters.size() <= kMaxLetters);
-    if (request[kListFlagIndex] != kRequestListsItems) {
+    // A request of three bytes has no list flag: it listed nothing.
+    const bool listsItems = request.size() > kListFlagIndex && request[kListFlagIndex] == kRequestListsItems;
+    if (!listsItems) {
         require(entries.empty() && letters.empty());
         return;
     }

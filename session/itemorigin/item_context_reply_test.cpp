@@ -194,13 +194,24 @@ TEST(ItemContextReplyTest, LetterCheckMatchesEntriesToLetters) {
 }
 
 TEST(ItemContextReplyTest, LetterRequestWithoutListMustCarryNothing) {
-    ItemContextReply reply = letterReply(0);
-    reply.request[3] = 0;
-    reply.checkLetters({});
     const std::vector<LetterItemRef> one = {{11, 0}};
-    QV_EXPECT_PROTOCOL_ERROR(reply.checkLetters(one), kItemContextMismatch, 0);
-    reply.kind = 8;
-    QV_EXPECT_PROTOCOL_ERROR(reply.checkLetters({}), kItemContextMismatch, 0);
+    // A flag other than 1, and a request of three bytes, which has no flag
+    // byte at all (its exact allocation makes a read of the fourth byte an
+    // overread).
+    for (const std::vector<std::uint8_t>& request :
+         {std::vector<std::uint8_t>{0x6A, 0x02, 0x00, 0x00, 0x00}, std::vector<std::uint8_t>{0x6A, 0x02, 0x00}}) {
+        SCOPED_TRACE(request.size());
+        ItemContextReply reply = letterReply(0);
+        reply.request = request;
+        reply.request.shrink_to_fit();
+        reply.checkLetters({});
+        QV_EXPECT_PROTOCOL_ERROR(reply.checkLetters(one), kItemContextMismatch, 0);
+        reply.entries = {entry(0, 150)};
+        QV_EXPECT_PROTOCOL_ERROR(reply.checkLetters({}), kItemContextMismatch, 0);
+        reply.entries.clear();
+        reply.kind = 8;
+        QV_EXPECT_PROTOCOL_ERROR(reply.checkLetters({}), kItemContextMismatch, 0);
+    }
 }
 
 TEST(ItemContextReplyTest, ReplayNeedsAWholeConsumedRequest) {
