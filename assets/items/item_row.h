@@ -43,4 +43,10 @@ struct ItemRow {
     std::string badge;
 };
 
+// The durability a new item of this row starts with. No table names the
+// column that holds it; column 19 (detail value 9, which an equipment rule
+// may overwrite) is our choice, made here once for every reader.
+inline constexpr int kDurabilityColumn = 19;
+inline std::int32_t newItemDurability(const ItemRow& row) { return row.detailValues[kDurabilityColumn - 10]; }
+
 }  // namespace qv::core

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "assets/items/item_catalog.h"
+#include "assets/items/item_row.h"
 #include "core/errors/protocol_error.h"
 #include "core/snapshot/snapshot.h"
 #include "core/text/format.h"
@@ -23,8 +24,6 @@ constexpr int kFailed = 0;
 constexpr int kSucceeded = 1;
 constexpr int kNotEnoughDora = 3;
 constexpr int kMaxResult = 5;
-// The compact item table column of an item's durability.
-constexpr std::size_t kDurabilityDetail = 19 - 10;
 
 constexpr const char* kBadAlignment = "Invalid upgrade result alignment";
 constexpr const char* kBadReply = "Invalid upgrade reply";
@@ -96,7 +95,10 @@ bool AnvilState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot
     }
     reader.noteEnd();
 
+    // From here on the reply is taken: whatever it settles below is a change
+    // the panels must see.
     if (head.result > kSucceeded) {
+        ++revision;
         pendingKind = 0;
         requestOpen = false;
         const bool lacksDora = head.result == kNotEnoughDora && head.kind == kPreview && quoteValid(snapshot);
@@ -112,6 +114,7 @@ bool AnvilState::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot
     for (std::int32_t index : requestSlots) {
         if (items.count(index) == 0) protocol::refuse(kSlotMismatch);
     }
+    ++revision;
     pendingKind = 0;
     requestOpen = false;
 
@@ -179,7 +182,7 @@ void AnvilState::applyUpgrade(int result, bool kept, const ReplyItems& items, Sn
         auto item = std::make_shared<Item>(requestItems.front());
         item->id = static_cast<std::uint64_t>(newId);
         if (catalog != nullptr) {
-            if (const auto row = catalog->find(item->id)) item->durability = row->detailValues[kDurabilityDetail];
+            if (const auto row = catalog->find(item->id)) item->durability = newItemDurability(*row);
         }
         upgraded = std::move(item);
     }
@@ -241,7 +244,9 @@ void AnvilState::dropQuote(bool keepFee) {
 }
 
 void AnvilState::clearFee() {
+    if (fee != -1) ++revision;
     fee = -1;
+    requestOpen = false;
 }
 
 std::string AnvilState::feeText() const {

@@ -68,7 +68,7 @@ public:
         qv::testing::CompactItemTableWriter writer;
         writer.addItem(100, {}, "K\u0131l\u0131\u00E7");
         qv::testing::CompactItemTableWriter::Values durable{};
-        durable[19] = 77;
+        durable[kDurabilityColumn] = 77;
         writer.addItem(101, durable, "K\u0131l\u0131\u00E7 (+1)");
         files["live/lumora-items.bin"] = writer.bytes();
         qv::testing::writeDataFiles(dir_, files);
@@ -267,8 +267,51 @@ TEST_F(AnvilStateTest, MalformedRepliesChangeNothing) {
         EXPECT_TRUE(state.requestOpen);
         EXPECT_EQ(state.statusText, "");
         EXPECT_FALSE(state.animating);
+        EXPECT_EQ(state.revision, 0);
         EXPECT_TRUE(lines().empty());
     }
+}
+
+// A panel redraws when the revision moves: every reply that is taken moves
+// it, whatever it settles.
+TEST_F(AnvilStateTest, EveryTakenReplyGrowsTheRevision) {
+    struct Case {
+        const char* name;
+        int kind;
+        int subOp;
+        Writer packet;
+        const char* status;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"preview ready", AnvilState::kPreview, 2, reply(2, 2, 1, rows(101)), "Preview ready"});
+    cases.push_back({"nothing to upgrade", AnvilState::kPreview, 2, reply(2, 2, 0, rows(100)),
+                     "These items cannot be upgraded"});
+    cases.push_back({"refused without a quote", AnvilState::kUpgrade, 2, reply(2, 1, 5, {}),
+                     "Upgrade rejected (5); check the item, materials and Dora"});
+    cases.push_back({"upgraded", AnvilState::kUpgrade, 2, reply(2, 1, 1, rows(101)), "Upgrading\u2026"});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pend(c.kind, c.subOp);
+        state.fee = -1;
+        const std::int32_t before = state.revision;
+        ASSERT_TRUE(offer(std::move(c.packet)));
+        EXPECT_EQ(state.statusText, c.status);
+        EXPECT_GT(state.revision, before);
+    }
+}
+
+TEST_F(AnvilStateTest, ClearingTheFeeClosesTheRequestAndCountsOnlyAKnownFee) {
+    state.fee = 1500000;
+    state.requestOpen = true;
+    state.clearFee();
+    EXPECT_EQ(state.fee, -1);
+    EXPECT_FALSE(state.requestOpen);
+    EXPECT_EQ(state.revision, 1);
+
+    state.requestOpen = true;
+    state.clearFee();
+    EXPECT_FALSE(state.requestOpen);
+    EXPECT_EQ(state.revision, 1);
 }
 
 TEST_F(AnvilStateTest, TenRowsIsTheMost) {
