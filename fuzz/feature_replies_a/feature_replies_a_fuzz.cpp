@@ -73,7 +73,7 @@ void offer(std::uint8_t setup, std::vector<std::uint8_t> packet) {
             loot.openBox = box;
             loot.awaiting = true;
             loot.requestedSlot = (setup / 6) % 3 - 1;
-            snapshot.worldObjects.resize(8);
+            loot.rememberNpcPositions(std::vector<float>(16, 0.0f), 0.5);
             loot.accept(opcode, first, snapshot, 1.0);
             loot.accept(opcode, second, snapshot, 30.0);
             break;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "assets/items/item_catalog.h"
+#include "assets/items/item_row.h"
 #include "core/encoding/code_page.h"
 #include "core/errors/protocol_error.h"
 #include "core/snapshot/item.h"
@@ -25,8 +26,6 @@ constexpr std::uint8_t kLastBagSlot = 27;
 constexpr std::uint8_t kNoInventorySlot = 255;
 constexpr std::uint16_t kMaxPartyBoxSlot = 11;
 constexpr std::size_t kMaxNameBytes = 255;
-// The compact item table column of an item's durability.
-constexpr std::size_t kDurabilityDetail = 19 - 10;
 
 constexpr std::uint8_t kContentsListed = 1;
 
@@ -58,21 +57,11 @@ bool hasContents(const std::shared_ptr<AutoLoot::Bundle>& box) {
 
 }  // namespace
 
-std::vector<float> worldObjectFloats(const std::vector<WorldObjectEntry>& objects) {
-    std::vector<float> floats;
-    floats.reserve(objects.size() * 2);
-    for (const WorldObjectEntry& object : objects) {
-        floats.push_back(object.id);
-        floats.push_back(object.kind);
-    }
-    return floats;
-}
-
 AutoLoot::AutoLoot(SendFunction sendFunction) : send(std::move(sendFunction)) {}
 
 bool AutoLoot::accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime) {
     switch (opcode) {
-        case protocol::op::kLootBoxDropped: readDrop(reader, snapshot, serverTime); return true;
+        case protocol::op::kLootBoxDropped: readDrop(reader, serverTime); return true;
         case protocol::op::kLootBoxContents: readContents(reader); return true;
         case protocol::op::kLootResult: readResult(reader, snapshot); return true;
         default: return false;
@@ -86,10 +75,14 @@ std::shared_ptr<AutoLoot::Bundle> AutoLoot::findBox(std::int64_t boxId) const {
     return nullptr;
 }
 
-void AutoLoot::refreshPositions(const std::vector<float>& records, double serverTime) {
+void AutoLoot::rememberNpcPositions(const std::vector<float>& records, double serverTime) {
     for (std::size_t at = 0; at + kPositionRecordFloats <= records.size(); at += kPositionRecordFloats) {
         positions[saturatingInt(records[at])] = {{records[at + 2], records[at + 4], records[at + 3]}, serverTime};
     }
+    forgetOldPositions(serverTime);
+}
+
+void AutoLoot::forgetOldPositions(double serverTime) {
     std::erase_if(positions, [serverTime](const auto& entry) {
         return entry.second.seenAt < serverTime - kPositionLifetime;
     });
@@ -113,7 +106,7 @@ void AutoLoot::finishIfEmptied(const std::shared_ptr<Bundle>& box) {
     if (std::all_of(ids.begin(), ids.end(), [](std::int64_t id) { return id == 0; })) removeBox(box->boxId);
 }
 
-void AutoLoot::readDrop(protocol::Reader& reader, const Snapshot& snapshot, double serverTime) {
+void AutoLoot::readDrop(protocol::Reader& reader, double serverTime) {
     const auto ownerId = static_cast<std::int32_t>(reader.u32());
     const std::int64_t boxId = reader.u32();
     reader.u8();
@@ -122,7 +115,10 @@ void AutoLoot::readDrop(protocol::Reader& reader, const Snapshot& snapshot, doub
                                   [boxId](const auto& entry) { return entry.first == boxId; });
     if (boxId == 0 || boxId > kMaxBoxId || seen) return;
 
-    refreshPositions(worldObjectFloats(snapshot.worldObjects), serverTime);
+    // The owner's position comes from the NPC records the world session
+    // handed over (rememberNpcPositions), not from the snapshot's object
+    // list, which holds (id, kind) pairs only.
+    forgetOldPositions(serverTime);
     if (seenBoxes.size() >= kMaxBoxes) seenBoxes.pop_front();
     seenBoxes.emplace_back(boxId, serverTime);
     if (boxes.size() >= kMaxBoxes) removeBox(boxes.front().first);
@@ -262,7 +258,7 @@ void AutoLoot::readOwnLoot(int subResult, protocol::Reader& reader, Snapshot& sn
         const bool sameItem = slot != nullptr && slot->id == newId;
         auto item = sameItem ? std::make_shared<Item>(*slot) : std::make_shared<Item>();
         if (!sameItem && catalog != nullptr) {
-            if (const auto row = catalog->find(newId)) item->durability = row->detailValues[kDurabilityDetail];
+            if (const auto row = catalog->find(newId)) item->durability = newItemDurability(*row);
         }
         item->id = newId;
         item->count = count;

@@ -17,7 +17,6 @@ namespace qv::core {
 
 class ItemCatalog;
 struct Snapshot;
-struct WorldObjectEntry;
 
 namespace protocol {
 class Reader;
@@ -53,10 +52,12 @@ public:
     // malformed packet throws protocol::ProtocolError and changes nothing.
     bool accept(int opcode, protocol::Reader& reader, Snapshot& snapshot, double serverTime);
 
-    // Remembers where the world's objects stand, from records of eight
-    // floats (id, kind, x, z, height, ...), and forgets positions older than
-    // kPositionLifetime.
-    void refreshPositions(const std::vector<float>& records, double serverTime);
+    // Remembers where the NPCs in view stand, from the first eight floats of
+    // each NPC record (id, first value, x, z, height, ...; a trailing partial
+    // record is ignored), and forgets positions older than kPositionLifetime.
+    // The world session calls it before each NPC region packet, so that the
+    // loot of an NPC that just left the view can still be placed.
+    void rememberNpcPositions(const std::vector<float>& records, double serverTime);
     void removeBox(std::int64_t boxId);
     // Removes the box once every slot of its contents was looted.
     void finishIfEmptied(const std::shared_ptr<Bundle>& box);
@@ -77,7 +78,8 @@ public:
     std::int64_t currentBox = 0;
 
 private:
-    void readDrop(protocol::Reader& reader, const Snapshot& snapshot, double serverTime);
+    void forgetOldPositions(double serverTime);
+    void readDrop(protocol::Reader& reader, double serverTime);
     void readContents(protocol::Reader& reader);
     void readResult(protocol::Reader& reader, Snapshot& snapshot);
     void readRefusal(int subResult, protocol::Reader& reader);
@@ -85,9 +87,5 @@ private:
     void readOwnLoot(int subResult, protocol::Reader& reader, Snapshot& snapshot);
     std::string lootedName(std::int64_t itemId) const;
 };
-
-// The snapshot's world object list as the plain float sequence that the
-// position records are cut from.
-std::vector<float> worldObjectFloats(const std::vector<WorldObjectEntry>& objects);
 
 }  // namespace qv::core

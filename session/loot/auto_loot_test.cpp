@@ -81,7 +81,7 @@ public:
         qv::testing::CompactItemTableWriter writer;
         writer.addItem(100, {}, "K\u0131l\u0131\u00E7");
         qv::testing::CompactItemTableWriter::Values durable{};
-        durable[19] = 77;
+        durable[kDurabilityColumn] = 77;
         writer.addItem(101, durable, "Z\u0131rh");
         files["live/lumora-items.bin"] = writer.bytes();
         qv::testing::writeDataFiles(dir_, files);
@@ -153,22 +153,42 @@ TEST_F(AutoLootTest, DropsKeepValidNewBoxes) {
     EXPECT_EQ(loot.seenBoxes.size(), 1u);
 }
 
-TEST_F(AutoLootTest, DropTakesTheOwnersPositionFromTheWorldObjects) {
-    // Two eight-float records cut from the object list: id 77 at (1, 2, 3).
-    snapshot.worldObjects = {{77.0f, 0.0f}, {1.0f, 3.0f}, {2.0f, 0.0f}, {0.0f, 0.0f},
-                             {std::nanf(""), 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+// The first eight floats of an NPC record: id, first value, x, z, height,
+// scale, heading, speed.
+std::vector<float> npcRecord(float id, float x, float z, float height) {
+    return {id, 1.0f, x, z, height, 1.0f, 0.0f, 0.0f};
+}
+
+TEST_F(AutoLootTest, DropTakesTheOwnersPositionFromTheNpcRecords) {
+    std::vector<float> records = npcRecord(77.0f, 1.0f, 3.0f, 2.0f);
+    for (float value : npcRecord(std::nanf(""), 0.0f, 0.0f, 0.0f)) records.push_back(value);
+    records.push_back(99.0f);  // a partial record is ignored
+    loot.rememberNpcPositions(records, 90.0);
+    EXPECT_EQ(loot.positions.size(), 2u);
+    EXPECT_EQ(loot.positions.count(0), 1u) << "NaN ids are kept under 0";
+
     ASSERT_TRUE(offer(drop(77, kBox), 100.0));
     const auto box = loot.findBox(kBox);
     ASSERT_TRUE(box->hasPosition);
     EXPECT_EQ(box->position, (std::array<float, 3>{1.0f, 2.0f, 3.0f}));
-    EXPECT_EQ(loot.positions.count(0), 1u) << "NaN ids are kept under 0";
     EXPECT_DOUBLE_EQ(box->droppedAt, 100.0);
 
-    snapshot.worldObjects = {{3e10f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
-    ASSERT_TRUE(offer(drop(78, kBox + 1), 126.0));
-    EXPECT_FALSE(loot.findBox(kBox + 1)->hasPosition);
-    EXPECT_EQ(loot.positions.count(77), 0u) << "positions older than 25 s are forgotten";
+    loot.rememberNpcPositions(npcRecord(3e10f, 5.0f, 6.0f, 7.0f), 110.0);
     EXPECT_EQ(loot.positions.count(2147483647), 1u) << "ids beyond the int range saturate";
+    ASSERT_TRUE(offer(drop(77, kBox + 1), 116.0));
+    EXPECT_FALSE(loot.findBox(kBox + 1)->hasPosition) << "positions older than 25 s are forgotten at a drop";
+    EXPECT_EQ(loot.positions.count(77), 0u);
+    EXPECT_EQ(loot.positions.count(2147483647), 1u);
+}
+
+// The snapshot's object list holds (id, kind) pairs: no position can be cut
+// from it, so a drop without NPC records knows no position.
+TEST_F(AutoLootTest, TheObjectListGivesNoPositions) {
+    snapshot.worldObjects = {{77.0f, 3.0f}, {1.0f, 3.0f}, {2.0f, 0.0f}, {0.0f, 0.0f},
+                             {5.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+    ASSERT_TRUE(offer(drop(77, kBox), 100.0));
+    EXPECT_FALSE(loot.findBox(kBox)->hasPosition);
+    EXPECT_TRUE(loot.positions.empty());
 }
 
 TEST_F(AutoLootTest, KeepsAtMost128BoxesAndSeenIds) {

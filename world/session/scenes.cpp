@@ -19,6 +19,7 @@ constexpr std::size_t kZField = 3;
 constexpr std::size_t kHeightField = 4;
 constexpr std::size_t kValueField = 13;
 constexpr std::size_t kTypeField = 11;
+constexpr std::size_t kPositionRecordFloats = 8;
 constexpr int kFirstHiddenType = 82;
 constexpr int kLastHiddenType = 87;
 
@@ -110,6 +111,17 @@ std::vector<WorldObjectEntry> NpcScene::positions() const {
         entries.push_back(WorldObjectEntry{field(record, kIdField), field(record, kKindField)});
     }
     return entries;
+}
+
+std::vector<float> NpcScene::positionRecords() const {
+    std::vector<float> floats;
+    floats.reserve(records_.size() * kPositionRecordFloats);
+    for (const Record& record : records_) {
+        const int type = static_cast<int>(field(record, kTypeField));
+        if (type >= kFirstHiddenType && type <= kLastHiddenType) continue;
+        for (std::size_t at = 0; at < kPositionRecordFloats; ++at) floats.push_back(field(record, at));
+    }
+    return floats;
 }
 
 std::shared_ptr<const std::map<std::int32_t, float>> NpcScene::valueMap() {

@@ -52,6 +52,9 @@ public:
     // x, z and height times 10, rounded.
     std::vector<std::int32_t> deathEvent(std::int32_t id) const;
     std::vector<WorldObjectEntry> positions() const;
+    // The first eight floats of each record in view, one after the other,
+    // for the loot state's positions (AutoLoot::rememberNpcPositions).
+    std::vector<float> positionRecords() const;
     // The id-to-value map, rebuilt only when the scene changed.
     std::shared_ptr<const std::map<std::int32_t, float>> valueMap();
     void add(Record record);

@@ -637,6 +637,9 @@ void WorldSession::applySessionSwitch(int opcode, protocol::Reader& reader, doub
                     self.stateWord = 0;
                 }
             }
+            // Where the NPCs stood before this packet, so that the loot of one
+            // that leaves the view can still be placed.
+            state.autoLoot.rememberNpcPositions(npcs.positionRecords(), now);
             std::vector<std::int32_t> ids;
             const auto answers = npcs.accept(opcode, reader, ids);
             lock.unlock();

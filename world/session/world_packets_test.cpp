@@ -1,3 +1,4 @@
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -422,6 +423,33 @@ TEST_F(WorldPacketsTest, ClanFlagsArePublishedOutsideTheSiegeAndNoteTheirClans) 
     EXPECT_EQ(seen.clanFlagsRevision, 2u);
     offer(clanFlagList());
     EXPECT_EQ(live().clanFlags, nullptr);
+}
+
+// An NPC region packet hands the loot state where the NPCs in view stood, so
+// a box that one of them drops after it left the view is still placed.
+TEST_F(WorldPacketsTest, NpcRegionPacketsPlaceTheLootOfNpcsInView) {
+    constexpr std::uint32_t kNpc = 20001;
+    constexpr std::uint32_t kHidden = 20002;
+    //                 id     first  x      z      height scale heading speed picture kind byte type value tracked
+    session.npcs.add({kNpc, 1.0f, 12.5f, 30.0f, 4.0f, 1.0f, 0.0f, 0.0f, 7.0f, 1.0f, 0.0f, 3.0f, 0.0f, 0.0f});
+    session.npcs.add({kHidden, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 7.0f, 1.0f, 0.0f, 84.0f, 0.0f, 0.0f});
+    Writer move;
+    move.u8(0x0B).u8(0).u32(kNpc).u16(130).u16(300).u16(40).u16(0);
+    offer(move.take());
+    session.npcs.clear();  // the NPC left the view
+
+    for (const std::uint32_t owner : {kNpc, kHidden}) {
+        Writer drop;
+        drop.u8(0x23).u32(owner).u32(owner + 5).u8(0);
+        offer(drop.take());
+    }
+    const auto placed = session.state.autoLoot.findBox(kNpc + 5);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->hasPosition);
+    EXPECT_EQ(placed->position, (std::array<float, 3>{12.5f, 4.0f, 30.0f}));
+    const auto hidden = session.state.autoLoot.findBox(kHidden + 5);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->hasPosition) << "NPCs of types 82 to 87 give no position";
 }
 
 TEST(TownReturnRefusal, Texts) {
