@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/wire/writer.h"
+#include "testing/packets/packet_checks.h"
 
 namespace qv::core::protocol {
 namespace {
@@ -27,6 +28,16 @@ TEST(TradeRequestBodiesTest, AddItemPutsCoinsInTheirOwnSlot) {
         Writer writer;
         writeTradeAddItem(writer, c.bagSlot, c.itemId, c.count);
         EXPECT_EQ(writer.take(), c.expected) << "slot " << c.bagSlot;
+    }
+}
+
+TEST(TradeRequestBodiesTest, AddItemRefusesSlotsOutsideTheBag) {
+    // Slot 13 would have been sent as 255, the coin slot; 42 as 28, past the bag.
+    for (const std::int32_t bagSlot : {13, 42, 0, -1, 300}) {
+        SCOPED_TRACE(bagSlot);
+        Writer writer;
+        QV_EXPECT_PROTOCOL_ERROR(writeTradeAddItem(writer, bagSlot, 150, 1), "Invalid trade item slot.", 0);
+        EXPECT_TRUE(writer.take().empty());
     }
 }
 
