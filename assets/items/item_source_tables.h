@@ -24,6 +24,8 @@ struct ItemSourceTables {
     std::unordered_map<std::int64_t, std::vector<std::string>> sources;
     // Extension rows by (column 0, column 1, column 3); columns 1 to the end.
     std::map<ExtensionKey, std::vector<std::string>> extensions;
+    // Rows that users of the tables resolved, by item key; empty after loading.
+    std::unordered_map<std::int32_t, std::shared_ptr<const ItemRow>> resolved;
 
     // Loads both files; throws AssetError.
     explicit ItemSourceTables(const AssetSource& source);

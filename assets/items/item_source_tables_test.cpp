@@ -52,6 +52,7 @@ TEST_F(ItemSourceTablesTest, KeysRowsAndBuildsRowsFromBaseAndExtension) {
     EXPECT_EQ(tables.sources.at(120000)[2], "Axe") << "a later row with the same key replaces the earlier";
     EXPECT_EQ(tables.extensions.size(), 3u) << "an identical repeat is ignored";
     EXPECT_EQ(tables.extensions.at({3, 1, 0}).size(), 54u);
+    EXPECT_TRUE(tables.resolved.empty()) << "its users fill it, the load does not";
 
     const auto plain = tables.rowFor(120000);
     ASSERT_NE(plain, nullptr);
