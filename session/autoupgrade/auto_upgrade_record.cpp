@@ -12,14 +12,12 @@ constexpr std::uint8_t kMarker = 0;
 constexpr std::uint8_t kVersion = 1;
 constexpr std::size_t kBagRows = 28;
 constexpr std::uint8_t kLastBagIndex = 27;
-constexpr std::int8_t kMaxResult = 12;
-constexpr std::int8_t kPartialResult = 11;
-constexpr std::uint8_t kKeptOutcome = 3;
 constexpr std::uint8_t kMaxOutcome = 3;
-constexpr std::uint8_t kMaxOutcomeDetail = 5;
 
 [[noreturn]] void invalid() { throw protocol::ProtocolError(kInvalidReply, protocol::ProtocolError::kMalformed); }
 
+// Index, item id, the 64-bit value, count, durability, the item's two 16-bit
+// values and its 32-bit value.
 AutoUpgradeRow readRow(protocol::Reader& reader) {
     AutoUpgradeRow row;
     row.index = reader.u8();
@@ -27,56 +25,23 @@ AutoUpgradeRow readRow(protocol::Reader& reader) {
     row.serial = reader.u64();
     row.count = reader.u16();
     row.durability = reader.u16();
-    row.flag = reader.u8();
+    row.flag = reader.u16();
     row.extra = reader.u16();
     row.tailValue = reader.u32();
     return row;
 }
 
-bool knownFlag(std::uint8_t flag) { return flag < 5 || flag == 7 || flag == 8; }
-
-bool validStepRows(const AutoUpgradeRecord& record) {
-    if (record.rows.size() != kBagRows) return false;
-    for (std::size_t i = 0; i < record.rows.size(); ++i) {
-        const AutoUpgradeRow& row = record.rows[i];
-        if (row.index != i || !knownFlag(row.flag)) return false;
-        if (row.itemId == 0) {
-            if (row.serial != 0 || row.count != 0 || row.durability != 0 || row.flag != 0 || row.extra != 0 ||
-                row.tailValue != 0) {
-                return false;
-            }
-        } else if (row.count == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool validListRows(const AutoUpgradeRecord& record) {
-    int previous = -1;
-    for (const AutoUpgradeRow& row : record.rows) {
-        if (row.index > kLastBagIndex || row.index <= previous || !knownFlag(row.flag)) return false;
-        if (row.itemId == 0 || row.count == 0 || row.serial == 0) return false;
-        previous = row.index;
-    }
-    return true;
-}
-
 }  // namespace
 
+// Only the record's own enumerations and what keeps the state inside the
+// bag: any result code, serial, list version or item field the server sends
+// is the state's to judge, not the reader's.
 bool AutoUpgradeRecord::valid() const {
-    if (phase > kEnd || jobId == 0 || result < 0 || result > kMaxResult || keepFlag > 1) return false;
-    if (outcome > kMaxOutcome || outcomeDetail > kMaxOutcomeDetail || rows.size() > kBagRows) return false;
-    if (result == 0 && (itemSerial == 0 || listVersion == 0)) return false;
-    if (phase == kStep) {
-        if (itemSerial == 0 || stepId == 0 || !validStepRows(*this)) return false;
-        if (result == kPartialResult) return outcome == kKeptOutcome;
-        if (result != 0) return outcome == 0 && cost == 0;
-        return (outcome == 1 && outcomeDetail == 1) || (outcome == 2 && outcomeDetail == 0);
+    if (phase > kEnd || outcome > kMaxOutcome) return false;
+    for (const AutoUpgradeRow& row : rows) {
+        if (row.index > kLastBagIndex) return false;
     }
-    if (outcome != 0 || outcomeDetail != 0 || cost != 0 || zellTotal != 0) return false;
-    if (phase != kList || result != 0) return rows.empty();
-    return stepId != 0 && !rows.empty() && validListRows(*this);
+    return true;
 }
 
 AutoUpgradeRecord readAutoUpgradeRecord(protocol::Reader& reader) {

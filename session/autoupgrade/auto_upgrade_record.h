@@ -16,7 +16,7 @@ struct AutoUpgradeRow {
     std::uint64_t serial = 0;
     std::uint16_t count = 0;
     std::uint16_t durability = 0;
-    std::uint8_t flag = 0;
+    std::uint16_t flag = 0;        // the item's two 16-bit values
     std::uint16_t extra = 0;
     std::uint32_t tailValue = 0;
 };
@@ -31,7 +31,7 @@ struct AutoUpgradeRecord {
     std::uint8_t phase = 0;
     std::uint32_t jobId = 0;
     std::uint64_t itemSerial = 0;
-    std::int8_t result = 0;
+    std::int8_t result = 0;        // 0 success; any other value is a result code
     std::uint32_t stepId = 0;
     std::uint16_t listVersion = 0;
     std::uint8_t keepFlag = 0;
@@ -43,7 +43,7 @@ struct AutoUpgradeRecord {
     std::uint32_t zellTotal = 0;
     std::vector<AutoUpgradeRow> rows;
 
-    // The record's own consistency rules.
+    // The record's own rules: a known phase and outcome, rows inside the bag.
     bool valid() const;
 };
 

@@ -57,7 +57,26 @@ TEST(AutoUpgradeRecordTest, ReadsListAndStepRecords) {
     EXPECT_EQ(step.rows[2].itemId, 150u);
 }
 
-TEST(AutoUpgradeRecordTest, RefusesMalformedAndInconsistentRecords) {
+TEST(AutoUpgradeRecordTest, ReadsTheRowsAtTheirWidths) {
+    AutoUpgradeRecord record = listRecord(1);
+    record.rows[0] = {27, 0x01020304, 0x1122334455667788ull, 0x0A0B, 0x0C0D, 0xF00D, 0xBEEF, 0xCAFEF00D};
+    const auto bytes = testing::autoUpgradePacket(record);
+    // Header, count, then index, id, value, count, durability, two 16-bit values, the 32-bit value.
+    EXPECT_EQ(bytes.size(), 2u + 24u + 1u + 25u);
+    const auto read = readBody(bytes);
+    ASSERT_EQ(read.rows.size(), 1u);
+    const AutoUpgradeRow& row = read.rows[0];
+    EXPECT_EQ(row.index, 27);
+    EXPECT_EQ(row.itemId, 0x01020304u);
+    EXPECT_EQ(row.serial, 0x1122334455667788ull);
+    EXPECT_EQ(row.count, 0x0A0B);
+    EXPECT_EQ(row.durability, 0x0C0D);
+    EXPECT_EQ(row.flag, 0xF00D);
+    EXPECT_EQ(row.extra, 0xBEEF);
+    EXPECT_EQ(row.tailValue, 0xCAFEF00Du);
+}
+
+TEST(AutoUpgradeRecordTest, RefusesWhatDoesNotParseOrLeavesTheBag) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> packet;
@@ -70,18 +89,16 @@ TEST(AutoUpgradeRecordTest, RefusesMalformedAndInconsistentRecords) {
     badVersion[3] = 2;
     AutoUpgradeRecord stepFewer = stepRecord();
     stepFewer.rows.pop_back();
-    AutoUpgradeRecord noJob = listRecord(1);
-    noJob.jobId = 0;
-    AutoUpgradeRecord unordered = listRecord(2);
-    unordered.rows[1].index = 0;
-    AutoUpgradeRecord emptyStepSlotWithCount = stepRecord();
-    emptyStepSlotWithCount.rows[0].count = 1;
-    AutoUpgradeRecord resultZeroWithoutVersion = listRecord(1);
-    resultZeroWithoutVersion.listVersion = 0;
     AutoUpgradeRecord startWithRows = listRecord(1);
     startWithRows.phase = AutoUpgradeRecord::kStart;
-    AutoUpgradeRecord wrongOutcome = stepRecord();
-    wrongOutcome.outcomeDetail = 0;
+    AutoUpgradeRecord phaseFour = listRecord(0);
+    phaseFour.phase = 4;
+    AutoUpgradeRecord outcomeFour = stepRecord();
+    outcomeFour.outcome = 4;
+    AutoUpgradeRecord listPastTheBag = listRecord(1);
+    listPastTheBag.rows[0].index = 28;
+    AutoUpgradeRecord stepPastTheBag = stepRecord();
+    stepPastTheBag.rows[27].index = 28;
     const Case cases[] = {
         {"1025 bytes", tooLong},
         {"trailing byte", trailing},
@@ -89,16 +106,48 @@ TEST(AutoUpgradeRecordTest, RefusesMalformedAndInconsistentRecords) {
         {"step with 27 rows", testing::autoUpgradePacket(stepFewer)},
         {"list with 29 rows", testing::autoUpgradePacket(listRecord(29))},
         {"truncated", std::vector<std::uint8_t>{0xE9, 0xF4, 0, 1, 1, 5, 0}},
-        {"job id 0", testing::autoUpgradePacket(noJob)},
-        {"rows out of order", testing::autoUpgradePacket(unordered)},
-        {"empty slot with a count", testing::autoUpgradePacket(emptyStepSlotWithCount)},
-        {"success without list version", testing::autoUpgradePacket(resultZeroWithoutVersion)},
         {"rows outside a list", testing::autoUpgradePacket(startWithRows, 0)},
-        {"success outcome without detail", testing::autoUpgradePacket(wrongOutcome)},
+        {"phase 4", testing::autoUpgradePacket(phaseFour)},
+        {"outcome 4", testing::autoUpgradePacket(outcomeFour)},
+        {"list row past the bag", testing::autoUpgradePacket(listPastTheBag)},
+        {"step row past the bag", testing::autoUpgradePacket(stepPastTheBag)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QV_EXPECT_PROTOCOL_ERROR(readBody(c.packet), kInvalid, 0);
+    }
+}
+
+// Values the field types allow are the state's to judge: the reader takes them.
+TEST(AutoUpgradeRecordTest, TakesEveryValueTheFieldsAllow) {
+    struct Case {
+        const char* name;
+        AutoUpgradeRecord record;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"negative result code", listRecord(1)});
+    cases.back().record.result = -3;
+    cases.push_back({"job id 0", listRecord(1)});
+    cases.back().record.jobId = 0;
+    cases.push_back({"success with serial 0", listRecord(1)});
+    cases.back().record.itemSerial = 0;
+    cases.push_back({"success with list version 0", listRecord(1)});
+    cases.back().record.listVersion = 0;
+    cases.push_back({"rows out of order", listRecord(2)});
+    cases.back().record.rows[1].index = 0;
+    cases.push_back({"list row of a value no table names", listRecord(1)});
+    cases.back().record.rows[0].flag = 9;
+    cases.push_back({"empty step slot with a count", stepRecord()});
+    cases.back().record.rows[0].count = 1;
+    cases.push_back({"success outcome without detail", stepRecord()});
+    cases.back().record.outcomeDetail = 0;
+    cases.push_back({"refused step with a cost", stepRecord()});
+    cases.back().record.result = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoUpgradeRecord read = readBody(testing::autoUpgradePacket(c.record));
+        EXPECT_EQ(read.result, c.record.result);
+        EXPECT_EQ(read.rows.size(), c.record.rows.size());
     }
 }
 

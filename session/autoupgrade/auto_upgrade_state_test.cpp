@@ -302,6 +302,26 @@ TEST_F(AutoUpgradeStateTest, StepRefusedByTheServerShowsItsResultText) {
               "The upgrade was rejected by the server rules; check the item, scroll and Dora requirements.");
 }
 
+// The result is a signed byte and any value but 0 is a result code: a
+// negative one used to be refused by the reader before the state saw it.
+TEST_F(AutoUpgradeStateTest, ANegativeResultCodeIsARefusalLikeAnyOther) {
+    expectStep();
+    AutoUpgradeRecord step = stepRecord(0);
+    step.result = -3;
+    ASSERT_TRUE(offer(testing::autoUpgradePacket(step)));
+    EXPECT_TRUE(state.finished);
+    EXPECT_FALSE(state.moreSteps);
+    EXPECT_EQ(notices, std::vector<std::string>{"The server rejected the Auto Upgrade request."});
+
+    awaitAgain();
+    state.expectedPhase = AutoUpgradeRecord::kList;
+    AutoUpgradeRecord list = listRecord();
+    list.result = -3;
+    ASSERT_TRUE(offer(testing::autoUpgradePacket(list)));
+    EXPECT_EQ(state.ignoredReplies, 0);
+    EXPECT_EQ(notices.back(), "The server rejected the Auto Upgrade request.");
+}
+
 TEST_F(AutoUpgradeStateTest, LateListReplyTimesTheRequestOut) {
     state.expectedPhase = AutoUpgradeRecord::kList;
     state.itemSerial = kSerial;

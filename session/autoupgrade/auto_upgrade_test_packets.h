@@ -22,7 +22,7 @@ inline std::vector<std::uint8_t> autoUpgradePacket(const AutoUpgradeRecord& reco
     }
     for (const AutoUpgradeRow& row : record.rows) {
         writer.u8(row.index).u32(row.itemId).u64(row.serial).u16(row.count).u16(row.durability);
-        writer.u8(row.flag).u16(row.extra).u32(row.tailValue);
+        writer.u16(row.flag).u16(row.extra).u32(row.tailValue);
     }
     return writer.take();
 }
