@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/crypto/rc4.h"
 #include "core/diag/clock.h"
@@ -71,11 +72,14 @@ Channel::Channel(std::string host, std::uint32_t port, std::shared_ptr<Operation
                  bool rc4FirstReply, ChannelSettings settings)
     : host_(std::move(host)),
       port_(port),
-      operation_(operation ? std::move(operation) : std::make_shared<Operation>()),
+      operation_(std::move(operation)),
       openQv_(openQv),
       rc4FirstReply_(rc4FirstReply),
       rc4Pending_(rc4FirstReply && openQv == 0),
       settings_(std::move(settings)) {
+    // Only the owner of the operation can cancel the attempt: a channel with
+    // an operation of its own could never be stopped from outside.
+    if (!operation_) throw std::invalid_argument("A connection needs the operation that can cancel it.");
     validateEndpoint(host_, port_);
     socket_ = std::make_shared<Socket>();
     operation_->registerSocket(socket_);

@@ -47,7 +47,9 @@ public:
     static constexpr std::int32_t kMaxSarvelWorldPayload = 65535;
 
     // Validates the endpoint, registers the socket with the operation and
-    // connects; every failure closes the socket and passes on unchanged.
+    // connects; every failure closes the socket and passes on unchanged. The
+    // operation is required (std::invalid_argument without one): cancelling
+    // it is how its owner stops this connection.
     Channel(std::string host, std::uint32_t port, std::shared_ptr<Operation> operation, std::uint32_t openQv,
             bool rc4FirstReply, ChannelSettings settings = {});
     Channel(const Channel&) = delete;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "core/diag/clock.h"
@@ -418,6 +419,22 @@ TEST(ChannelSend, FailingHookBecomesAProtocolError) {
     EXPECT_STREQ(error.what(), "hook broke");
     channel.reset();
     EXPECT_EQ(peer.finish(), "");
+}
+
+TEST(ChannelConnect, AConnectionNeedsTheOperationThatCancelsIt) {
+    GamePeer listening;  // would take the connection if one were made
+    EXPECT_THROW(Channel(GamePeer::host(), listening.port(), nullptr, 1, false, quickSettings()),
+                 std::invalid_argument);
+
+    // With one, cancelling it stops the connection from outside.
+    GamePeer second;
+    second.stallUntilClientCloses();
+    second.start();
+    auto operation = std::make_shared<Operation>();
+    Channel channel(GamePeer::host(), second.port(), operation, 1, false, quickSettings());
+    operation->cancel();
+    EXPECT_STREQ(failureOf([&] { channel.waitPacket(in(5000), false); }).what(), "Cancelled.");
+    EXPECT_EQ(second.finish(), "");
 }
 
 TEST(ChannelConnect, RefusedAndUnresolvedEndpointsFail) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/errors/protocol_error.h"
 #include "protocol/support/latency_samples.h"
 #include "protocol/support/move_echo_tracker.h"
 #include "protocol/support/tracked_objects.h"
 #include "protocol/support/world_packet_rules.h"
+#include "testing/packets/packet_checks.h"
 
 namespace qv::core::protocol {
 namespace {
@@ -32,12 +32,7 @@ TEST(WorldPacketSupportTest, RegionReplyOpcodes) {
 }
 
 TEST(WorldPacketSupportTest, ItemOriginMismatchText) {
-    try {
-        throwItemOriginMismatch();
-    } catch (const ProtocolError& error) {
-        EXPECT_EQ(std::string(error.what()), "Item origin packet does not match its contract.");
-        EXPECT_EQ(error.code, 0);
-    }
+    QV_EXPECT_PROTOCOL_ERROR(throwItemOriginMismatch(), "Item origin packet does not match its contract.", 0);
 }
 
 TEST(WorldPacketSupportTest, MoveEchoMatchesPredictionsInOrder) {

@@ -1,6 +1,7 @@
 #include "platform/pc/socket/socket.h"
 
 #include <arpa/inet.h>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -195,38 +196,40 @@ TEST(Socket, CloseFromAnotherThreadWakesBlockedCalls) {
     }
 }
 
-// A full accept queue makes later connection attempts hang in their
-// handshake, which gives a connect that neither succeeds nor fails.
-class StalledListener {
+// A listener whose socket filter drops every segment: the handshake's SYN
+// never gets an answer, so a connect neither succeeds nor fails, on any
+// kernel (a full accept queue only does this where the kernel drops rather
+// than refuses).
+class SilentListener {
 public:
-    StalledListener() : listener_(0) {
-        for (int i = 0; i < 8; ++i) {
-            const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<std::uint16_t>(listener_.port()));
-            ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            fillers_.push_back(descriptor);
-        }
-        std::this_thread::sleep_for(50ms);
+    SilentListener() {
+        sock_filter dropAll[] = {{BPF_RET | BPF_K, 0, 0, 0}};
+        sock_fprog program{1, dropAll};
+        descriptor_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::setsockopt(descriptor_, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program), 0);
+        EXPECT_EQ(::listen(descriptor_, 8), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
     }
-    ~StalledListener() {
-        for (int descriptor : fillers_) ::close(descriptor);
-    }
-    int port() const { return listener_.port(); }
+    ~SilentListener() { ::close(descriptor_); }
+    int port() const { return port_; }
 
 private:
-    Listener listener_;
-    std::vector<int> fillers_;
+    int descriptor_ = -1;
+    int port_ = 0;
 };
 
 TEST(Socket, ConnectTimesOutAndCanBeClosedWhileWaiting) {
-    StalledListener stalled;
+    SilentListener stalled;
     Socket timed;
     const auto start = std::chrono::steady_clock::now();
     const ProtocolError timeout = failureOf([&] { timed.connect("127.0.0.1", stalled.port(), 200); });
-    if (timeout.code != 1) GTEST_SKIP() << "this kernel answers a full accept queue: " << timeout.what();
+    EXPECT_EQ(timeout.code, 1);
     EXPECT_STREQ(timeout.what(), "connect timed out");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
 
