@@ -20,6 +20,7 @@ using ui::LoginScreen;
 constexpr int kFullProgress = 1000;
 constexpr int kRecheckDelayMs = 20000;
 constexpr const char* kProbeLabel = "Checking the login service…";
+constexpr const char* kDetailsNotSaved = "You are logged in, but the details could not be saved.";
 
 void versionCheck(const net::LoginSettings& settings, const std::shared_ptr<net::Operation>& operation) {
     net::Channel channel(settings.loginServerAddress, settings.versionPort, operation, 0, true, settings.channel);
@@ -47,18 +48,26 @@ LoginScreen::Work authenticationWork(LoginScreen& screen, std::string account, S
                               progress, false, true, settings);
         WipeGuard wipeGrant(*grant);
         operation->throwIfCancelled();
-        if (remember) {
-            qv::ui::callViewHook(host.saveAccount, "LoginHost::saveAccount", account, password);
-        } else {
-            qv::ui::callViewHook(host.forgetAccount, "LoginHost::forgetAccount");
+        // The login stands even when keeping or forgetting the account fails;
+        // the player is told once the notice step is up.
+        std::string status;
+        try {
+            if (remember) {
+                qv::ui::callViewHook(host.saveAccount, "LoginHost::saveAccount", account, password);
+            } else {
+                qv::ui::callViewHook(host.forgetAccount, "LoginHost::forgetAccount");
+            }
+        } catch (const std::exception&) {
+            status = kDetailsNotSaved;
         }
         wipeGrant.release();
         LoginScreen::Outcome outcome;
-        outcome.apply = [target, grant] {
+        outcome.apply = [target, grant, status] {
             if (target->grant) target->grant->wipe();
             target->grant = grant;
             target->selectedServer = 0;
             target->showLoginNotice();
+            if (!status.empty()) target->setStatus(status);
         };
         outcome.discard = [grant] { grant->wipe(); };
         return outcome;

@@ -6,4 +6,6 @@ namespace qv::ui {
 
 void EntryView::reset() const { callViewHook(onReset, "EntryView::reset"); }
 
+void EntryView::transition() const { callViewHook(onTransition, "EntryView::transition"); }
+
 }  // namespace qv::ui

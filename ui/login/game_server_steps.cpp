@@ -156,10 +156,10 @@ void connectStatus(LoginScreen& screen, bool connected) {
 }
 
 LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
-                             std::uint32_t port, std::string characterName) {
+                             std::uint32_t port, std::string sessionLabel, std::string characterName) {
     LoginScreen* target = &screen;
-    return [target, grant = std::move(grant), host = std::move(host), port, characterName = std::move(characterName),
-            settings = screen.settings(), loginHost = screen.host()](
+    return [target, grant = std::move(grant), host = std::move(host), port, sessionLabel = std::move(sessionLabel),
+            characterName = std::move(characterName), settings = screen.settings(), loginHost = screen.host()](
                const std::shared_ptr<net::Operation>& operation, const LoginScreen::Progress& progress, int) {
         // The player must authenticate again after any return, failed or not.
         const WipeGuard wipeGrant(*grant);
@@ -187,7 +187,7 @@ LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGr
             }
             const int slot = slotOfCharacter(result, characterName);
             auto session = sessionFrom(result, host, settings, loginHost);
-            session->setRememberedLogin(characterName);
+            session->setRememberedLogin(sessionLabel);
             LoginScreen::Outcome outcome;
             outcome.keepOperation = true;
             outcome.apply = [target, session, slot] {
@@ -203,10 +203,11 @@ LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGr
 }
 
 void returnToCharacters(LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
-                        std::uint32_t port, std::string characterName) {
+                        std::uint32_t port, std::string sessionLabel, std::string characterName) {
     screen.leftCharacterName = characterName;
     screen.begin("Returning to character selection…",
-                 returnWork(screen, std::move(grant), std::move(host), port, std::move(characterName)));
+                 returnWork(screen, std::move(grant), std::move(host), port, std::move(sessionLabel),
+                            std::move(characterName)));
 }
 
 void returnCancelled(LoginScreen& screen) {

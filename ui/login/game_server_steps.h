@@ -25,11 +25,13 @@ bool confirmTakeover(const UiPoster& poster, ui::LoginScreen* screen, const std:
                      const std::string& deviceName);
 
 // From the world back to the character list on the same server, retrying
-// while the previous session is still closing.
+// while the previous session is still closing. The new session carries the
+// label the world remembered for this login (WorldSession::rememberedLogin);
+// the character the player left is selected again.
 ui::LoginScreen::Work returnWork(ui::LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
-                                 std::uint32_t port, std::string characterName);
+                                 std::uint32_t port, std::string sessionLabel, std::string characterName);
 void returnToCharacters(ui::LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
-                        std::uint32_t port, std::string characterName);
+                        std::uint32_t port, std::string sessionLabel, std::string characterName);
 void returnCancelled(ui::LoginScreen& screen);
 void returnStatus(ui::LoginScreen& screen, bool connected);
 

@@ -48,6 +48,18 @@ struct LoadingScreen {
     bool redraw = false;
 };
 
+// The native layer of the character selection: its controls.
+struct SelectionLayer {
+    bool controlsShown = false;
+};
+
+// The native layer of the character creation: its preview and hair palette.
+struct CreationLayer {
+    bool previewReady = false;
+    bool waiting = false;  // waits for the preview
+    bool palette = false;  // shows the hair palette
+};
+
 // The one-shot answer of a takeover question: the first answer counts.
 struct TakeoverAnswer {
     std::atomic<bool> answered{false};
@@ -226,12 +238,11 @@ public:
     bool previewReady = false;
     bool controlsReady = false;
     bool selectionInput = true;
-    bool selectionControlsShown = false;
-    bool creationPreviewReady = false;
-    bool creationWaiting = false;
+    // The native layers over the scene, while the platform's view shows them.
+    std::optional<SelectionLayer> selectionLayer;
+    std::optional<CreationLayer> creationLayer;
     bool creationOpen = false;
     int creationCounter = 0;       // grows with every creation screen opened
-    bool creationPalette = false;  // the creation layer shows the hair palette
     bool entryEnabled = false;     // the entry surface's enter button
     std::function<void()> controlsHook;
     std::vector<std::array<int, 3>> irisStarts;

@@ -15,6 +15,7 @@
 #include "ui/login/character_requests.h"
 #include "ui/login/game_server_steps.h"
 #include "ui/login/manual_ui.h"
+#include "ui/login/screen_callbacks.h"
 #include "ui/login/world_entry_steps.h"
 #include "world/session/world_session.h"
 
@@ -150,6 +151,35 @@ TEST(AuthenticationStepTest, ALateGrantIsWipedNotKept) {
     peer.finish();
     EXPECT_FALSE(screen.grant);
     EXPECT_EQ(screen.stage, LoginScreen::kAccount);
+}
+
+// Keeping or forgetting the account may fail after the service accepted the
+// login: the login stands, and the notice step shows why nothing was kept.
+TEST(AuthenticationStepTest, AFailureToKeepTheAccountIsShownNotFatal) {
+    for (const bool remember : {true, false}) {
+        SCOPED_TRACE(remember ? "save" : "forget");
+        GamePeer peer(sarvel(false));
+        peer.expect(0xF5).reply(fixtures::serverListReply({server("A")}, false)).expect(0xF2);
+        peer.reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 0}).expect(0xE1).reply({0xF3, 0, 0, 1}).expect(0xF6);
+        peer.reply(fixtures::loginNoticeReply("T", "<empty>")).stallUntilClientCloses();
+        peer.start();
+
+        testing::ManualUi ui;
+        ui::LoginHost host;
+        host.saveAccount = [](const std::string&, const SecretString&) { throw std::runtime_error("vault locked"); };
+        host.forgetAccount = [] { throw std::runtime_error("vault locked"); };
+        net::LoginSettings settings = fastSettings();
+        settings.authPort = peer.port();
+        LoginScreen screen(ui.env(), host, settings);
+        screen.rememberAccount = remember;
+        screen.begin("Giriş", authenticationWork(screen, kAccount, SecretString(kPassword)));
+        ui.settle();
+        EXPECT_EQ(peer.finish(), "");
+        ASSERT_TRUE(screen.grant);
+        EXPECT_TRUE(screen.grant->open);
+        EXPECT_EQ(screen.stage, LoginScreen::kNotice);
+        EXPECT_EQ(screen.statusText, "You are logged in, but the details could not be saved.");
+    }
 }
 
 TEST(LauncherCheckTest, AnUpdateSkipsTheServiceAndDataChecks) {
@@ -370,11 +400,11 @@ TEST(ReturnStepTest, ReturnsToTheCharacterTheyLeft) {
     testing::ManualUi ui;
     LoginScreen screen(ui.env(), {}, fastSettings());
     auto grant = grantFor();
-    returnToCharacters(screen, grant, GamePeer::host(), peer.port(), "Ece");
+    returnToCharacters(screen, grant, GamePeer::host(), peer.port(), "Vezezoz 1 · kaan42", "Ece");
     ui.settle();
     ASSERT_TRUE(screen.worldSession);
     EXPECT_EQ(screen.selectedSlot, 1);
-    EXPECT_EQ(screen.worldSession->rememberedLogin(), "Ece");
+    EXPECT_EQ(screen.worldSession->rememberedLogin(), "Vezezoz 1 · kaan42") << "the label the world remembered";
     EXPECT_FALSE(grant->open);
     EXPECT_EQ(screen.stage, LoginScreen::kSelection);
     screen.worldSession->close();
@@ -393,7 +423,7 @@ TEST(ReturnStepTest, GivesUpWhenThePreviousSessionDoesNotClose) {
     LoginScreen screen(ui.env(), {}, fastSettings());
     screen.stage = LoginScreen::kSelection;
     auto grant = grantFor();
-    returnToCharacters(screen, grant, GamePeer::host(), peer.port(), "Kaan");
+    returnToCharacters(screen, grant, GamePeer::host(), peer.port(), "Vezezoz 1", "Kaan");
     ui.settle();
     EXPECT_EQ(peer.finish(), "");
     EXPECT_EQ(screen.statusText, "The previous session is still closing. Log in again in a moment.");
@@ -405,7 +435,7 @@ TEST(ReturnStepTest, OtherFailuresWipeTheGrantAtOnce) {
     testing::ManualUi ui;
     LoginScreen screen(ui.env(), {}, fastSettings());
     auto grant = grantFor();
-    returnToCharacters(screen, grant, GamePeer::host(), 1, "Kaan");  // nothing listens on port 1
+    returnToCharacters(screen, grant, GamePeer::host(), 1, "Vezezoz 1", "Kaan");  // nothing listens on port 1
     ui.settle();
     EXPECT_FALSE(grant->open);
     EXPECT_NE(screen.statusText.find("connect: "), std::string::npos) << screen.statusText;
@@ -558,7 +588,7 @@ TEST(WorldEntryStepTest, HandsTheSessionToThePlatform) {
     screen.stage = LoginScreen::kSelection;
     screen.worldSession = connectedSession(peer);
     screen.selectedSlot = 0;
-    ASSERT_TRUE(enterWorld(screen));
+    ASSERT_TRUE(enterWorld(screen, false));
     EXPECT_EQ(screen.statusText, "Preparing the character…");
     ui.settle();
     ASSERT_TRUE(started);
@@ -568,6 +598,51 @@ TEST(WorldEntryStepTest, HandsTheSessionToThePlatform) {
     EXPECT_TRUE(started->gameStarted());
     started->close();
     EXPECT_EQ(peer.finish(), "");
+}
+
+// Enter on the selection: the PC closes the iris and starts the entry at
+// once; other platforms play the selection's transition a frame later and
+// start it then.
+TEST(WorldEntryStepTest, EnterStartsTheEntryAsEachPlatformDoes) {
+    for (const std::string platform : {"pc", "android"}) {
+        SCOPED_TRACE(platform);
+        GamePeer peer(sarvel(true));
+        scriptGameLogin(peer, slots("Kaan", ""), 256);
+        scriptWorldEntry(peer);
+        peer.stallUntilClientCloses();
+        peer.start();
+
+        testing::ManualUi ui;
+        std::shared_ptr<WorldSession> started;
+        ui::LoginHost host;
+        host.startWorld = [&](const std::shared_ptr<WorldSession>& session, const std::string&) { started = session; };
+        LoginScreen screen(ui.env(platform), host, fastSettings());
+        int transitions = 0;
+        screen.entryView.onTransition = [&transitions] { ++transitions; };
+        screen.stage = LoginScreen::kSelection;
+        screen.worldSession = connectedSession(peer);
+        screen.selectedSlot = 0;
+        screen.previewShown = true;
+        screen.previewReady = true;
+        screen.controlsReady = true;
+        const int generation = screen.generation;
+        selectionAction(screen, kEnter, true);
+        if (platform == "pc") {
+            EXPECT_EQ(screen.irisStarts.size(), 1u);
+            EXPECT_EQ(screen.generation, generation + 1) << "the entry started with the iris";
+            EXPECT_EQ(screen.statusText, "Preparing the character…");
+        } else {
+            EXPECT_TRUE(screen.irisStarts.empty());
+            EXPECT_EQ(screen.generation, generation) << "nothing starts before the transition";
+        }
+        ui.settle();  // the frame step of other platforms starts the entry here,
+        ui.settle();  // and its worker ends here
+        EXPECT_EQ(transitions, platform == "pc" ? 0 : 1);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(screen.generation, generation + 1) << "one entry only";
+        started->close();
+        EXPECT_EQ(peer.finish(), "");
+    }
 }
 
 TEST(WorldEntryStepTest, AnUnavailableZoneReturnsToTheAccountForm) {
@@ -585,7 +660,7 @@ TEST(WorldEntryStepTest, AnUnavailableZoneReturnsToTheAccountForm) {
     auto session = connectedSession(peer);
     screen.worldSession = session;
     screen.selectedSlot = 0;
-    enterWorld(screen);
+    enterWorld(screen, false);
     ui.settle();
     EXPECT_EQ(screen.statusText, "Your character zone is not available yet: 21");
     EXPECT_EQ(screen.stage, LoginScreen::kAccount);
@@ -615,7 +690,7 @@ TEST(WorldEntryStepTest, APlatformFailureKeepsTheCharacterScreen) {
     auto session = connectedSession(peer);
     screen.worldSession = session;
     screen.selectedSlot = 0;
-    enterWorld(screen);
+    enterWorld(screen, false);
     ui.settle();
     EXPECT_EQ(failedHooks, 1);
     EXPECT_EQ(entryResets, 1);
@@ -629,7 +704,7 @@ TEST(WorldEntryStepTest, APlatformFailureKeepsTheCharacterScreen) {
 TEST(WorldEntryStepTest, NoSelectionNoEntry) {
     testing::ManualUi ui;
     LoginScreen screen(ui.env(), {}, fastSettings());
-    EXPECT_FALSE(enterWorld(screen));
+    EXPECT_FALSE(enterWorld(screen, true));
     EXPECT_EQ(screen.statusText, "Select a character first.");
 }
 

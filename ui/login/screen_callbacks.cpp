@@ -39,13 +39,15 @@ void refreshLayers(LoginScreen& screen) {
     if (screen.refreshHook) screen.refreshHook();
 }
 
-// Actually starts the entry once the iris or the transition has begun.
-void enterOnNextFrame(LoginScreen& screen) {
+// Other platforms play the selection's transition one frame later and
+// then start the entry, while the screen still shows this selection.
+void enterAfterTransition(LoginScreen& screen) {
     LoginScreen* target = &screen;
     const int generation = screen.generation;
     screen.post(screen.aliveToken(), [target, generation] {
+        target->entryView.transition();
         if (target->active && target->stage == LoginScreen::kSelection && target->generation == generation)
-            enterWorld(*target);
+            enterWorld(*target, false);
     });
 }
 
@@ -92,11 +94,12 @@ void previewAnswer(LoginScreen& screen, int previewCounter, bool ok) {
         if (screen.previewFailure("frame presentation failed")) return;
         reportFailure(screen, "Could not prepare the character view. Try again.");
     }
-    if (screen.stage == LoginScreen::kSelection) {
-        screen.selectionControlsShown = screen.previewReady && screen.controlsReady;
-    } else if (screen.stage == LoginScreen::kCreation) {
-        screen.creationPreviewReady = screen.previewReady;
-        if (screen.previewReady) screen.creationWaiting = false;
+    // The layer the platform shows decides, whatever the stage says.
+    if (screen.selectionLayer) {
+        screen.selectionLayer->controlsShown = screen.previewReady && screen.controlsReady;
+    } else if (screen.creationLayer) {
+        screen.creationLayer->previewReady = screen.previewReady;
+        if (screen.previewReady) screen.creationLayer->waiting = false;
     } else {
         screen.entryEnabled = screen.previewReady && !screen.blocked && screen.worldSession && screen.selectedSlot >= 0;
     }
@@ -106,8 +109,7 @@ void previewAnswer(LoginScreen& screen, int previewCounter, bool ok) {
 void lookAnswer(LoginScreen& screen, int previewCounter, const std::string& error) {
     if (!previewAnswerCurrent(screen, previewCounter) || error.empty()) return;
     if (screen.previewFailure(error)) return;
-    if (screen.sceneMode) screen.sceneFailure("Could not load the character look: " + error);
-    else showFailure(screen, error);
+    reportFailure(screen, "Could not load the character look: " + error);
 }
 
 void selectionControlsReady(LoginScreen& screen, int generation, int previewCounter) {
@@ -116,7 +118,7 @@ void selectionControlsReady(LoginScreen& screen, int generation, int previewCoun
         return;
     markOnce(screen, "selection-controls-ready");
     screen.controlsReady = true;
-    if (screen.previewReady) screen.selectionControlsShown = true;
+    if (screen.previewReady && screen.selectionLayer) screen.selectionLayer->controlsShown = true;
     if (screen.controlsHook) screen.controlsHook();
     refreshLayers(screen);
 }
@@ -129,23 +131,26 @@ void selectionAction(LoginScreen& screen, int action, bool enterRegistration) {
         case kEnter: {
             if (!enterRegistration) return;
             if (!screen.previewShown) {
-                if (screen.active && screen.stage == LoginScreen::kSelection) enterWorld(screen);
+                if (screen.active && screen.stage == LoginScreen::kSelection) enterWorld(screen, false);
                 return;
             }
             if (!screen.previewReady || !screen.controlsReady) return;
             screen.setWaiting(action);
             screen.selectionInput = false;
-            if (screen.env().isPc()) {
-                screen.irisStarts.push_back(entryIrisColour());
-                if (!screen.worldSession || screen.selectedSlot < 0) {
-                    screen.setStatus("Select a character first.");
-                    screen.resetEntryView();
-                    screen.setWaiting(0);
-                    screen.selectionInput = true;
-                    return;
-                }
+            if (!screen.env().isPc()) {
+                enterAfterTransition(screen);
+                return;
             }
-            enterOnNextFrame(screen);
+            // The PC closes the iris on the character while the entry runs.
+            // An entry that started moved the generation on, so the frame
+            // step that would start it once more is left out: it could only
+            // start a second world login on the same session.
+            screen.irisStarts.push_back(entryIrisColour());
+            if (!enterWorld(screen, true)) {
+                screen.resetEntryView();
+                screen.setWaiting(0);
+                screen.selectionInput = true;
+            }
             return;
         }
         case kCreate:
@@ -217,7 +222,7 @@ void hairPaletteAnswer(LoginScreen& screen, int creationCounter, int generation,
 void hairFieldsChanged(LoginScreen& screen, int creationCounter, int generation) {
     if (!creationAnswerCurrent(screen, creationCounter, generation)) return;
     screen.updateCreationView();
-    if (screen.creationPalette) screen.creationScreen.hairFields(true, true);
+    if (screen.creationLayer && screen.creationLayer->palette) screen.creationScreen.hairFields(true, true);
 }
 
 void nationPanelReady(LoginScreen& screen, bool ok) {

@@ -70,15 +70,73 @@ TEST(PreviewAnswerTest, ReadyPreviewAndControlsShowTheSelection) {
     LoginScreen screen(ui.env(), {});
     screen.previewShown = true;
     screen.stage = LoginScreen::kSelection;
+    screen.selectionLayer.emplace();
     previewAnswer(screen, 0, true);
-    EXPECT_FALSE(screen.selectionControlsShown);
+    EXPECT_FALSE(screen.selectionLayer->controlsShown);
     selectionControlsReady(screen, screen.generation, screen.previewCounter);
-    EXPECT_TRUE(screen.selectionControlsShown);
+    EXPECT_TRUE(screen.selectionLayer->controlsShown);
     previewAnswer(screen, 0, true);
     selectionControlsReady(screen, screen.generation, screen.previewCounter);
     EXPECT_EQ(screen.stagesMarked, (std::vector<std::string>{"selection-first-scene", "selection-controls-ready"}));
     previewAnswer(screen, 5, false);  // an older preview request
     EXPECT_TRUE(screen.previewReady);
+}
+
+// The preview's answer goes to the layer the platform shows, whatever the
+// stage: the selection layer, else the creation layer, else the entry surface.
+TEST(PreviewAnswerTest, TheLayerThatExistsTakesTheAnswer) {
+    struct Case {
+        const char* name;
+        int stage;
+        bool selection;
+        bool creation;
+    };
+    const Case cases[] = {
+        {"selection layer at the creation stage", LoginScreen::kCreation, true, false},
+        {"creation layer at the selection stage", LoginScreen::kSelection, false, true},
+        {"both layers", LoginScreen::kCreation, true, true},
+        {"no layer at the selection stage", LoginScreen::kSelection, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ManualUi ui;
+        LoginScreen screen(ui.env(), {});
+        screen.previewShown = true;
+        screen.controlsReady = true;
+        screen.stage = c.stage;
+        screen.selectedSlot = 0;
+        screen.worldSession = std::make_shared<WorldSession>(nullptr, "Vezezoz", net::Characters{});
+        if (c.selection) screen.selectionLayer.emplace();
+        if (c.creation) screen.creationLayer.emplace(ui::CreationLayer{false, true, false});
+        previewAnswer(screen, 0, true);
+        if (c.selection) {
+            EXPECT_TRUE(screen.selectionLayer->controlsShown);
+        }
+        if (c.creation) {
+            EXPECT_EQ(screen.creationLayer->previewReady, !c.selection);
+            EXPECT_EQ(screen.creationLayer->waiting, c.selection);
+        }
+        EXPECT_EQ(screen.entryEnabled, !c.selection && !c.creation);
+    }
+}
+
+TEST(LookAnswerTest, AnUnhandledLookFailureNamesTheLookInEveryMode) {
+    for (const bool sceneMode : {false, true}) {
+        SCOPED_TRACE(sceneMode ? "scene" : "panels");
+        testing::ManualUi ui;
+        LoginScreen screen(ui.env("android"), {});  // the PC handles preview failures itself
+        screen.messageSurface.emplace();
+        screen.previewShown = true;
+        screen.sceneMode = sceneMode;
+        screen.scenePhase = 3;
+        lookAnswer(screen, 0, "missing part chr/a.m3");
+        if (sceneMode) {
+            EXPECT_EQ(screen.statusText,
+                      "Could not load the login scene: Could not load the character look: missing part chr/a.m3");
+        } else {
+            EXPECT_EQ(*screen.messageSurface, "Could not load the character look: missing part chr/a.m3");
+        }
+    }
 }
 
 TEST(SelectionActionTest, EveryActionIsLoggedAndSlotsMoveByOne) {
@@ -198,7 +256,7 @@ TEST(CreationScreenCallbackTest, AnswersReachTheCreationScreenOfTheirRequest) {
     };
     const auto newStep = [](LoginScreen& screen) { ++screen.generation; };
     const auto leftCreation = [](LoginScreen& screen) { screen.showCharacters(); };
-    const auto paletteShown = [](LoginScreen& screen) { screen.creationPalette = true; };
+    const auto paletteShown = [](LoginScreen& screen) { screen.creationLayer.emplace().palette = true; };
     const auto screenGone = [](LoginScreen& screen) { screen.aliveToken()->store(false); };
 
     const CreationCase cases[] = {

@@ -23,7 +23,7 @@ std::atomic<int> gIrisBlue{0};
 
 }  // namespace
 
-bool enterWorld(LoginScreen& screen) {
+bool enterWorld(LoginScreen& screen, bool /*withIris*/) {
     const std::shared_ptr<WorldSession> session = screen.worldSession;
     if (!session || screen.selectedSlot < 0) {
         screen.setStatus("Select a character first.");

@@ -10,8 +10,9 @@
 namespace qv::core::login {
 
 // Starts the world entry with the selected character; false (with "Select a
-// character first.") when no character is selected.
-bool enterWorld(ui::LoginScreen& screen);
+// character first.") when no character is selected. `withIris` tells that the
+// PC's iris into the world already runs.
+bool enterWorld(ui::LoginScreen& screen, bool withIris);
 
 // The UI-thread ends of the world entry.
 void worldEntryCompleted(ui::LoginScreen& screen, int generation, const std::shared_ptr<WorldSession>& session);
