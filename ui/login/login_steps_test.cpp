@@ -128,11 +128,16 @@ TEST(AuthenticationStepTest, KeepsTheGrantAndShowsTheNotice) {
     EXPECT_EQ(forgotten, 1);
 }
 
-TEST(AuthenticationStepTest, ALateGrantIsWipedNotKept) {
-    GamePeer peer(sarvel(false));
+// The account service accepts the login and sends a notice, then waits.
+void scriptAccountLogin(GamePeer& peer) {
     peer.expect(0xF5).reply(fixtures::serverListReply({server("A")}, false)).expect(0xF2);
     peer.reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 0}).expect(0xE1).reply({0xF3, 0, 0, 1}).expect(0xF6);
     peer.reply(fixtures::loginNoticeReply("T", "<empty>")).stallUntilClientCloses();
+}
+
+TEST(AuthenticationStepTest, ALateGrantIsWipedNotKept) {
+    GamePeer peer(sarvel(false));
+    scriptAccountLogin(peer);
     peer.start();
 
     testing::ManualUi ui;
@@ -159,9 +164,7 @@ TEST(AuthenticationStepTest, AFailureToKeepTheAccountIsShownNotFatal) {
     for (const bool remember : {true, false}) {
         SCOPED_TRACE(remember ? "save" : "forget");
         GamePeer peer(sarvel(false));
-        peer.expect(0xF5).reply(fixtures::serverListReply({server("A")}, false)).expect(0xF2);
-        peer.reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 0}).expect(0xE1).reply({0xF3, 0, 0, 1}).expect(0xF6);
-        peer.reply(fixtures::loginNoticeReply("T", "<empty>")).stallUntilClientCloses();
+        scriptAccountLogin(peer);
         peer.start();
 
         testing::ManualUi ui;
