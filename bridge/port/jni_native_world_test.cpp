@@ -12,6 +12,7 @@
 
 #include "bridge/jni/jni_env.h"
 #include "core/diag/log.h"
+#include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
 #include "testing/support/log_capture.h"
@@ -214,9 +215,9 @@ struct PortFixture : ::testing::Test {
     static void reset() {
         std::lock_guard<std::mutex> guard(native::worldMutex());
         globalLivePlayer() = LivePlayer{};
-        render::zoneSettled.store(true);
-        render::prefetchZone.store(-1);
-        render::loadingProgress.store(0);
+        render::worldReady.store(true);
+        render::prefetchZoneHint.store(-1);
+        render::loadProgress.store(0);
     }
 };
 
@@ -376,7 +377,7 @@ TEST_F(SessionReset, EnteringCountsAZoneMoveOnlyForAnotherZone) {
     EXPECT_EQ(r.sessionActive, 1);
     world.enterWorldAt(22, 0.0f, 0.0f, 0.0f, 7);
     EXPECT_EQ(record().zoneMoves, 2u);
-    render::zoneSettled.store(true);  // the engine has the zone
+    render::worldReady.store(true);  // the engine has the zone
     EXPECT_TRUE(world.isZoneReady());
 }
 
@@ -387,11 +388,11 @@ TEST_F(SessionReset, AMoveKeepsTheTablesAndANewSessionDropsThem) {
     world.setPlayerAppearanceMode(101);
     world.setActorLooks(actorFloats(17, 1), std::vector<std::int64_t>(14), 4);
     world.setPrefetchZone(33);
-    render::loadingProgress.store(60);
+    render::loadProgress.store(60);
     world.moveWorldTo(33, 8.0f, 9.0f, 10.0f, 12);
     LivePlayer r = record();
-    EXPECT_EQ(render::prefetchZone.load(), -1);
-    EXPECT_EQ(render::loadingProgress.load(), 0);
+    EXPECT_EQ(render::prefetchZoneHint.load(), -1);
+    EXPECT_EQ(render::loadProgress.load(), 0);
     EXPECT_EQ(r.zoneMoves, 1u);
     EXPECT_EQ(r.zone(), 33);
     EXPECT_EQ(r.ownActorId, 12u);

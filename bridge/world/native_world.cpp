@@ -7,6 +7,7 @@
 
 #include "render/loading/zone_warmup.h"
 #include "render/logprint/log_print.h"
+#include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
 
@@ -161,11 +162,11 @@ int isWorldPresentable(const NativeApp* app) {
     if (app == nullptr || app->failed.load() || !app->engine) return 0;
     const render::Engine& engine = *app->engine;
     if (engine.ready == 0 || engine.liveWorld == 0) return 0;
-    if (!render::zoneSettled.load() || !engine.errorText.empty() || engine.display == nullptr) return 0;
+    if (!render::worldReady.load() || !engine.errorText.empty() || engine.display == nullptr) return 0;
     return engine.worldEntry == 0 || engine.ownPlayer.sessionActive != 0 ? 1 : 0;
 }
 
-void setPhysicalMemory(std::uint64_t bytes) { render::physicalMemory.store(bytes); }
+void setPhysicalMemory(std::uint64_t bytes) { render::totalPhysicalMemory.store(bytes); }
 
 void stopZoneWarmup() { render::stopZoneWarmup(); }
 

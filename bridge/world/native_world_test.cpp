@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "render/loading/zone_warmup.h"
+#include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
 #include "testing/gamedata/dds_writer.h"
@@ -253,18 +252,18 @@ TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
     Engine& engine = *app->engine;
     engine.liveWorld = 1;
     engine.effects[0].effectTextures[30003] = {};  // present, nothing to upload
-    render::zoneSettled.store(true);
+    render::worldReady.store(true);
     startFrames(app);
     ASSERT_EQ(isWorldInitialised(app), 1);
     EXPECT_EQ(hasWorldFailed(app), 0);
     ASSERT_NE(engine.zoneJob, nullptr);
     EXPECT_EQ(engine.zoneJob->zone, 21);
-    EXPECT_FALSE(render::zoneSettled.load());
-    EXPECT_EQ(render::loadingProgress.load(), 45);
+    EXPECT_FALSE(render::worldReady.load());
+    EXPECT_EQ(render::loadProgress.load(), 45);
     EXPECT_EQ(log.count("SKILL_FX_ERROR invalid map<K, T> key id="), 6);
     EXPECT_EQ(log.count("SKILL_FX_ERROR invalid map<K, T> key id=30001"), 1);
     EXPECT_EQ(log.count("SURFACE_READY generation=1"), 1);
-    render::zoneSettled.store(true);
+    render::worldReady.store(true);
     destroyWorld(app);
 }
 
@@ -319,7 +318,7 @@ TEST_F(NativeWorld, TheStopKeepsLiveEffectsOnlyWhenTheOwnPlayerKeepsTheSession) 
         postAppCommand(app, 2);
         EXPECT_EQ(engine.effects[1].events.size(), keep ? 2u : 0u);
         destroyWorld(app);
-        render::zoneSettled.store(true);
+        render::worldReady.store(true);
     }
 }
 
@@ -353,8 +352,8 @@ TEST_F(NativeWorld, APresentableWorldIsStartedWithItsSceneAndSessionAndNoError) 
         void (*mend)(NativeApp&);
     };
     const Case cases[] = {
-        {"zone switch in flight", [](NativeApp&) { render::zoneSettled.store(false); },
-         [](NativeApp&) { render::zoneSettled.store(true); }},
+        {"zone switch in flight", [](NativeApp&) { render::worldReady.store(false); },
+         [](NativeApp&) { render::worldReady.store(true); }},
         {"error text", [](NativeApp& a) { a.engine->errorText = "x"; }, [](NativeApp& a) { a.engine->errorText.clear(); }},
         {"player without a session", [](NativeApp& a) { a.engine->worldEntry = 1; },
          [](NativeApp& a) { a.engine->ownPlayer.sessionActive = 1; }},
@@ -371,40 +370,6 @@ TEST_F(NativeWorld, APresentableWorldIsStartedWithItsSceneAndSessionAndNoError) 
     engine.worldEntry = 0;
     destroyWorld(app);
     EXPECT_EQ(isWorldPresentable(nullptr), 0);
-}
-
-TEST(ZoneWarmup, StoppingTakesTheRecordOutAndJoinsItsThread) {
-    auto warmup = std::make_shared<render::ZoneWarmup>();
-    std::atomic<int> passes{0};
-    warmup->thread = std::thread([record = warmup, &passes] {
-        while (!record->stop.load()) {
-            ++passes;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    std::weak_ptr<render::ZoneWarmup> watch = warmup;
-    render::installZoneWarmup(std::move(warmup), "/data/files");
-    EXPECT_EQ(render::zoneWarmupRoot(), "/data/files");
-    stopZoneWarmup();
-    EXPECT_TRUE(watch.expired());  // joined, and nothing holds the record any more
-    EXPECT_EQ(render::zoneWarmupRoot(), "");
-    stopZoneWarmup();  // none runs: nothing to do
-}
-
-TEST(ZoneWarmup, AWarmupThatStopsItselfIsLetGoWithoutAJoin) {
-    std::atomic<bool> done{false};
-    auto warmup = std::make_shared<render::ZoneWarmup>();
-    std::promise<void> installed;
-    std::shared_future<void> ready = installed.get_future().share();
-    warmup->thread = std::thread([record = warmup, ready, &done] {
-        ready.wait();
-        stopZoneWarmup();
-        done.store(record->stop.load());
-    });
-    render::installZoneWarmup(std::move(warmup), "/root");
-    installed.set_value();
-    while (!done.load()) std::this_thread::yield();
-    EXPECT_EQ(render::zoneWarmupRoot(), "");
 }
 
 }  // namespace

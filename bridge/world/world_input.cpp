@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
 
@@ -74,7 +75,7 @@ void resetWorldBridge(JNIEnv*, jclass) {
     render::resetBridgeState(false);
 }
 
-jboolean isZoneReady(JNIEnv*, jclass) { return render::zoneSettled.load() ? 1 : 0; }
+jboolean isZoneReady(JNIEnv*, jclass) { return render::worldReady.load() ? 1 : 0; }
 
 void enterWorldAt(JNIEnv*, jclass, jint zoneId, jfloat x, jfloat z, jfloat y, jint ownId) {
     render::resetSession(zoneId, x, z, y, ownId, false);
@@ -85,9 +86,9 @@ void changeZone(JNIEnv*, jclass, jint zoneId, jfloat x, jfloat z, jfloat y, jint
 }
 
 void moveWorldTo(JNIEnv*, jclass, jint zoneId, jfloat x, jfloat z, jfloat y, jint ownId) {
-    render::prefetchZone.store(-1);
+    render::prefetchZoneHint.store(-1);
     std::lock_guard<std::mutex> guard(worldMutex());
-    render::loadingProgress.store(0);
+    render::loadProgress.store(0);
     render::LivePlayer& record = globalLivePlayer();
     ++record.zoneMoves;
     record.ownActorId = static_cast<std::uint32_t>(ownId);
@@ -103,6 +104,6 @@ void moveWorldTo(JNIEnv*, jclass, jint zoneId, jfloat x, jfloat z, jfloat y, jin
     record.pairMap.clear();
 }
 
-void setPrefetchZone(JNIEnv*, jclass, jint zoneId) { render::prefetchZone.store(zoneId); }
+void setPrefetchZone(JNIEnv*, jclass, jint zoneId) { render::prefetchZoneHint.store(zoneId); }
 
 }  // namespace qv::native

@@ -7,6 +7,7 @@
 
 #include "assets/source/asset_source.h"
 
+#include "render/loading/world_values.h"
 #include "render/worldlock/world_mutex.h"
 
 namespace qv::render {
@@ -33,7 +34,7 @@ Engine::Engine(NativeAppGlue* record) : app(record), createdAt(steadySeconds()) 
     windowStart = createdAt;
     ownPlayer = copyGlobalLivePlayer();
     worldEntry = ownPlayer.playerPresent;
-    zoneSettled.store(true);
+    worldReady.store(true);
     appliedEntryCount = static_cast<std::int32_t>(ownPlayer.sessionCount);
     {
         std::lock_guard<std::mutex> guard(native::worldMutex());

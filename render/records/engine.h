@@ -21,6 +21,7 @@
 #include "render/records/player_records.h"
 #include "render/records/previews.h"
 #include "render/records/renderers.h"
+#include "render/records/resident_zones.h"
 #include "render/records/zone_records.h"
 
 namespace qv::core {
@@ -73,6 +74,27 @@ struct Scene {
     void releaseGpu();
 };
 
+// Where a zone comes from.
+struct ZoneIdentity {
+    std::int32_t zone = 0;
+    std::int32_t generation = 0;
+    std::uint32_t flags = 0;
+    std::string map;
+    std::shared_ptr<const void> source;
+};
+
+// The finished CPU data of one zone, handed from the zone worker to the
+// frame under a constant shared reference. Moving it moves everything.
+struct ZoneSnapshot {
+    ZoneScene scene;
+    LivePlayerEntry ownPlayer;
+    ZoneIdentity identity;
+    std::string zoneName;
+    FxPlacementList eventPlacements;
+    std::map<std::int32_t, std::int32_t> variants;
+    SceneUploadGeometry geometry;
+};
+
 // The 3D side of the client: the own player's model, the renderers and
 // previews, the current zone, the scene GPU container, the effects, the
 // camera, the frame's GL objects, the job slots of background work and the
@@ -101,26 +123,8 @@ public:
         std::vector<std::uint32_t> cosmeticTextures;
     };
 
-    // Where a zone comes from.
-    struct ZoneIdentity {
-        std::int32_t zone = 0;
-        std::int32_t generation = 0;
-        std::uint32_t flags = 0;
-        std::string map;
-        std::shared_ptr<const void> source;
-    };
-
-    // The finished CPU data of one zone, handed from the zone worker to the
-    // frame under a constant shared reference. Moving it moves everything.
-    struct ZoneSnapshot {
-        ZoneScene scene;
-        LivePlayerEntry ownPlayer;
-        ZoneIdentity identity;
-        std::string zoneName;
-        FxPlacementList eventPlacements;
-        std::map<std::int32_t, std::int32_t> variants;
-        SceneUploadGeometry geometry;
-    };
+    using ZoneIdentity = render::ZoneIdentity;
+    using ZoneSnapshot = render::ZoneSnapshot;
 
     // The zone worker's job: only ever shared between the frame and the worker.
     struct ZoneLoadJob {
@@ -368,6 +372,7 @@ public:
     std::shared_ptr<ZoneLoadJob> finishingJob;  // the worker's auxiliary job
     std::shared_ptr<ZoneLoadJob> runningJob;
     std::thread zoneThread;
+    ResidentZones residentZones;  // kept copies of left zones, oldest first
     double zoneWorkerStamp = -1.0;
     std::shared_ptr<const SceneUploadGeometry> initialUpload;
     std::uint8_t initialUploadStarted = 0;

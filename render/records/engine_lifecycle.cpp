@@ -28,6 +28,7 @@
 #include "render/records/engine.h"
 #include "render/records/gl_utils.h"
 #include "render/records/texture_cache.h"
+#include "render/loading/world_values.h"
 #include "render/worldlock/world_mutex.h"
 
 namespace qv::render {
@@ -160,8 +161,8 @@ void Engine::init() {
                 zoneJob->generation = static_cast<std::int32_t>(ownPlayer.zoneMoves);
                 zoneWorkerStamp = steadySeconds();
                 runningJob.reset();
-                zoneSettled.store(false);
-                loadingProgress.store(45);
+                worldReady.store(false);
+                loadProgress.store(45);
             } else {
                 sceneGpu.buildNow(terrain, worldObjects);
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "render/loading/world_values.h"
 #include "render/worldlock/world_mutex.h"
 
 namespace qv::render {
@@ -25,11 +26,7 @@ bool wholeIn(float value, double first, double last) {
 
 }  // namespace
 
-std::atomic<bool> zoneSettled{true};
-std::atomic<int> loadingProgress{0};
 std::atomic<int> textureFilterLevel{2};
-std::atomic<std::int32_t> prefetchZone{-1};
-std::atomic<std::uint64_t> physicalMemory{0};
 
 LivePlayer& globalLivePlayer() {
     static LivePlayer player;
@@ -96,7 +93,7 @@ void resetSession(std::int32_t zone, float x, float z, float y, std::int32_t own
     ++record.sessionCount;
     record.playerPresent = 1;
     record.sessionActive = 1;
-    zoneSettled.store(false);
+    worldReady.store(false, std::memory_order_release);
 }
 
 void setPlayerRecordState(float x, float z, float y, std::int32_t ownId, std::int32_t life,

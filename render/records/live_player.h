@@ -118,13 +118,7 @@ struct SharedWorldState {
 // Process-wide state shared by the engine and the game side.
 LivePlayer& globalLivePlayer();        // the world input record; world mutex
 SharedWorldState& sharedWorldState();  // guarded by the world mutex
-// The zone-ready flag: set while no zone load is in flight for the record's
-// zone and zone-move count; cleared when a session or zone switch begins.
-extern std::atomic<bool> zoneSettled;
-extern std::atomic<int> loadingProgress;     // percent
 extern std::atomic<int> textureFilterLevel;  // 0..2
-extern std::atomic<std::int32_t> prefetchZone;  // the zone the engine may load ahead, -1 none
-extern std::atomic<std::uint64_t> physicalMemory;  // total bytes of the machine, 0 unknown
 
 // The process-wide error text of the native world (guarded by the world mutex).
 std::string& bridgeErrorText();

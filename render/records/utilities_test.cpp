@@ -10,6 +10,7 @@
 #include "render/records/character_scene_context.h"
 #include "render/records/draw_state.h"
 #include "render/records/engine.h"
+#include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/records/matrix.h"
 #include "render/records/path_grid.h"
@@ -270,7 +271,7 @@ TEST(WorldEntry, ResetCountsTheSessionAndEmptiesThePlayersTables) {
         sharedWorldState().status = "loading";
         bridgeErrorText() = "old failure";
     }
-    zoneSettled.store(true);
+    worldReady.store(true);
     resetSession(21, 10.0f, 30.0f, 2.0f, 4, true);
     LivePlayer player = copyGlobalLivePlayer();
     EXPECT_EQ(player.zoneMoves, 0u);
@@ -286,7 +287,7 @@ TEST(WorldEntry, ResetCountsTheSessionAndEmptiesThePlayersTables) {
     EXPECT_EQ(player.worldMode, 1u);
     EXPECT_EQ(player.appearanceMode, 101);  // a zone change keeps it
     EXPECT_TRUE(player.keepsLiveEffects());
-    EXPECT_FALSE(zoneSettled.load());
+    EXPECT_FALSE(worldReady.load());
     {
         std::lock_guard<std::mutex> guard(native::worldMutex());
         EXPECT_TRUE(sharedWorldState().status.empty());
@@ -309,7 +310,7 @@ TEST(WorldEntry, ResetCountsTheSessionAndEmptiesThePlayersTables) {
     EXPECT_EQ(copyGlobalLivePlayer().sessionCount, 3u);
     std::lock_guard<std::mutex> guard(native::worldMutex());
     globalLivePlayer() = LivePlayer{};
-    zoneSettled.store(true);
+    worldReady.store(true);
 }
 
 TEST(EngineConstruction, StartsFromTheGlobalOwnPlayer) {
@@ -317,9 +318,9 @@ TEST(EngineConstruction, StartsFromTheGlobalOwnPlayer) {
         std::lock_guard<std::mutex> guard(native::worldMutex());
         globalLivePlayer() = LivePlayer{};
     }
-    zoneSettled.store(false);
+    worldReady.store(false);
     auto outside = std::make_unique<Engine>(nullptr);
-    EXPECT_TRUE(zoneSettled.load());
+    EXPECT_TRUE(worldReady.load());
     EXPECT_EQ(outside->position[0], 256.0f);
     EXPECT_EQ(outside->position[1], 0.0f);
     EXPECT_EQ(outside->position[2], 256.0f);
