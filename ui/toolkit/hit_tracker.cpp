@@ -89,6 +89,13 @@ void HitTracker::beginDraw(std::int32_t saveCount, float width, float height) {
     clip = {0, 0, width, height};
 }
 
+void HitTracker::abandonDraw() {
+    back.clear();
+    saved.clear();
+    swapPending = false;
+    matrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+}
+
 bool HitTracker::commit() {
     if (swapPending) {
         std::swap(front, back);

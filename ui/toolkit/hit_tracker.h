@@ -45,6 +45,8 @@ struct HitTracker {
 
     // Starts the region list of a new draw over a surface of the given size.
     void beginDraw(std::int32_t saveCount, float width, float height);
+    // Drops what a draw that failed recorded: the front list stays.
+    void abandonDraw();
     // Takes the list of the finished draw and picks the region under the
     // pointer (later-drawn regions win); true when the hover changed.
     bool commit();

@@ -1,6 +1,7 @@
 #include "ui/toolkit/surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "ui/toolkit/canvas.h"
@@ -11,6 +12,7 @@ namespace qv::ui {
 namespace {
 
 thread_local Surface* tCurrentSurface = nullptr;
+std::atomic<std::int32_t> gConcealment{0};
 
 constexpr float kAnchorBand = 0.04f;
 constexpr float kMoveTolerance = 0.51f;
@@ -62,9 +64,22 @@ void Surface::draw(Canvas& canvas) {
     }
     regions.beginDraw(canvas.saveCount, static_cast<float>(width), static_cast<float>(height));
     canvas.tracker = &regions;
-    onDraw(canvas);
+    try {
+        onDraw(canvas);
+    } catch (...) {
+        regions.abandonDraw();
+        throw;
+    }
     canvas.tracker = scope.previousTracker;
     if (regions.commit()) dirty = true;
+}
+
+std::int32_t concealmentCounter() { return gConcealment.load(); }
+
+void setConcealmentCounter(std::int32_t value) { gConcealment.store(value); }
+
+bool concealed(const Surface& surface) {
+    return surface.concealStamp != 0 && surface.concealStamp == gConcealment.load();
 }
 
 bool Surface::commitRegions() { return regions.commit(); }

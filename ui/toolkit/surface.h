@@ -49,7 +49,9 @@ public:
 
     // Draws the surface for the frame into `canvas`: publishes it as the
     // thread's current surface, and with `trackRegions` records the hit
-    // regions and marks the surface dirty when the hover changed.
+    // regions and marks the surface dirty when the hover changed. An
+    // exception of onDraw passes on with the current surface, the canvas's
+    // tracker and the region recording put back as they were.
     void draw(Canvas& canvas);
     // The surface that is drawing on this thread, or null.
     static Surface* current();
@@ -65,14 +67,19 @@ public:
     float scalePivotY() const;
 
     bool visible = false;
-    // Composition flags passed with the picture to the shell's compositor;
-    // their meaning is the shell's.
-    bool composeFlag1 = true;
-    bool composeFlag2 = false;
-    bool composeFlag3 = true;
-    // The shell offers no key to surfaces below this one, consumed or not.
+    // The surface takes pointer input; one that never does (the toast) clears it.
+    bool interactive = true;
+    // Points may pass through to what lies below; asked point by point
+    // through `passesThrough`.
+    bool mayPassThrough = false;
+    // Copied into the surface host's press-origin flag by a first press.
+    bool pressOrigin = true;
+    // The keyboard-modal flag: the shell offers no key to surfaces below this
+    // one, consumed or not, and the surface host gives it presses outside its
+    // rectangle as well.
     bool blocksKeysBelow = false;
-    bool stateFlag = false;
+    // Placed above every surface without the flag, for drawing and hit tests.
+    bool topLayer = false;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t width = 1;
@@ -82,11 +89,15 @@ public:
     // The last draw was animated: redrawn 0.05 s after it even when clean.
     bool animated = false;
     double lastDrawTime = 0;
-    bool composeFlag4 = false;
-    std::int32_t subclassValue = 0;
-    std::uint8_t subclassByte = 0;
+    // The surface follows the pointer while it hovers (`regions` holds where).
+    bool tracksHover = false;
+    // The concealment counter's value when the game UI concealed the surface;
+    // it draws fully transparent while the stamp equals the current value.
+    std::int32_t concealStamp = 0;
+    // A piece of the HUD (not a menu), for the world warm-up's counters.
+    bool hudFlag = false;
     std::string name;
-    float extraScale = 1.0f;
+    float opacity = 1.0f;
     float extraScaleOffset = 0.0f;
     bool useSharedScale = false;
     float scale = 1.0f;
@@ -114,5 +125,12 @@ public:
     std::function<bool(const TouchEvent&)> hoverDelegate;
     std::function<bool(float, float, std::int32_t)> rightClickDelegate;
 };
+
+// The process-wide concealment counter: the game UI stamps the surfaces it
+// conceals with its current value and moves it on to show them all again.
+std::int32_t concealmentCounter();
+void setConcealmentCounter(std::int32_t value);
+// The surface carries the current non-zero stamp: it counts as transparent.
+bool concealed(const Surface& surface);
 
 }  // namespace qv::ui

@@ -27,7 +27,8 @@ struct TouchEvent {
         kEndPress = 4,  // ends a press like an up
         kSecondDown = 5,
         kSecondUp = 6,
-        kHover = 7,  // movement with no button pressed
+        kHover = 7,        // movement with no button pressed
+        kHoverExit = 10,   // the pointer left the hovered surface
     };
 
     std::int32_t action = kDown;
