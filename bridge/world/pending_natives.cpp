@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/diag/log.h"
+#include "render/scene/input_handler.h"
+#include "render/worldlock/world_mutex.h"
 
 namespace qv::native {
 namespace {
@@ -599,8 +601,9 @@ void setPlayerHeightOffset(JNIEnv*, jclass, jfloat) {
     pending("setPlayerHeightOffset");
 }
 
-void queueWorldUiAction(JNIEnv*, jclass, jint) {
-    pending("queueWorldUiAction");
+void queueWorldUiAction(JNIEnv*, jclass, jint code) {
+    std::lock_guard<std::mutex> guard(worldMutex());
+    render::pushUiAction(code);
 }
 
 void setGraphicsFlags(JNIEnv*, jclass, jint) {

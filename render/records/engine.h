@@ -23,6 +23,7 @@
 #include "render/records/renderers.h"
 #include "render/records/resident_zones.h"
 #include "render/records/zone_records.h"
+#include "render/scene/engine_input.h"
 
 namespace qv::core {
 class AssetSource;
@@ -389,6 +390,8 @@ public:
     double furtherTime = 0.0;
     std::int32_t heldMove[2] = {};
     float moveWords[2] = {};
+    // What the shell's input natives set and read.
+    EngineInput input;
 
     // The aspect ratio the frame's perspective projections use.
     float projectionAspect(float viewportAspect) const {

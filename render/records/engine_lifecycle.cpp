@@ -411,6 +411,11 @@ Engine::~Engine() {
 }
 
 void Engine::drawBlankFrame() {
+    // The frame knows its size from the viewport the shell set.
+    GLint box[4] = {};
+    glGetIntegerv(GL_VIEWPORT, box);
+    viewport[0] = box[2];
+    viewport[1] = box[3];
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

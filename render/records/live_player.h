@@ -105,7 +105,8 @@ struct Monument {
 // The state the frame publishes for the UI; guarded by the world mutex
 // except for the atomics.
 struct SharedWorldState {
-    std::deque<std::int32_t> commands;
+    std::deque<std::int32_t> commands;  // the world UI action queue
+    std::int32_t walkToggles = 0;       // the walk/run toggle counter (action 37)
     std::vector<std::int32_t> pending;
     std::string status;
     std::uint64_t statusChanges = 0;

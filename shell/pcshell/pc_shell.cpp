@@ -29,6 +29,7 @@
 #include "prefs/pc_store/pc_preferences.h"
 #include "prefs/vault/pc_secure_store.h"
 #include "shell/pcshell/surface_host.h"
+#include "shell/pcshell/ui_compositor.h"
 #include "ui/gameui/game_ui.h"
 #include "ui/login/login_ui.h"
 #include "ui/login/notices.h"
@@ -37,6 +38,8 @@
 #include "ui/studio/ui_studio_preview.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 #include "ui/toolkit/cairo/replayer.h"
+#include "ui/toolkit/canvas.h"
+#include "ui/toolkit/paint.h"
 
 // Call flow: the normal run constructs the shell -> start -> run -> the
 // destructor, which runs `shutdown` before any member is released. The port
@@ -62,7 +65,14 @@ void pending(const char* place) { qv::core::reportEmptyCallback(place); }
 
 void PcShell::NativeWorldDeleter::operator()(qv::native::NativeApp* app) const { qv::native::destroyWorld(app); }
 
-void PcShell::StartCover::onDraw(qv::ui::Canvas& /*canvas*/) {}
+void PcShell::StartCover::onDraw(qv::ui::Canvas& canvas) {
+    qv::ui::Paint paint(0);
+    paint.flags = qv::ui::draw_list::kFilterBitmap;  // not anti-aliased
+    paint.color = 0xFF000000;
+    canvas.drawRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, paint);
+}
+
+bool PcShell::StartCover::onTouchEvent(const qv::ui::TouchEvent& /*event*/) { return true; }
 
 void PcShell::ChatLine::input(std::uint32_t /*codePoint*/) { pending("PcShell.ChatLine.input"); }
 
@@ -140,15 +150,12 @@ void PcShell::shutdown() {
     gameHost_.reset();
     gpuReplayer_.reset();
     rasterReplayer_.reset();
-    compositor_.windowSurface.reset();
-    compositor_.rasterSurface.reset();
     audio_.reset();
     resetSceneImages();
-    // The compositor's GL objects go while the surface's context is current,
-    // then the surface itself.
-    if (compositor_.texture != 0) glDeleteTextures(1, &compositor_.texture);
-    if (compositor_.program != 0) glDeleteProgram(compositor_.program);
-    compositor_.texture = compositor_.program = 0;
+    // The compositor's GL objects and surfaces go while the surface's context
+    // is current, then the surface itself.
+    if (compositor_) compositor_->release();
+    compositor_.reset();
     glSurface_.destroy();
 }
 
@@ -195,12 +202,7 @@ qv::ui::UiEnv PcShell::makeEnv(const qv::core::AliveFlag& alive, const std::shar
 
 void PcShell::toast(const std::string& text) {
     pc::debugLog("toast: " + text);
-    if (toast_) {
-        toast_->text = text;
-        toast_->toastScale = uiScale;
-        toast_->visible = true;
-        toast_->dirty = true;
-    }
+    if (toast_) toast_->show(text, viewport_.width, viewport_.height, uiScale);
     redrawRequested = true;
 }
 
@@ -260,37 +262,7 @@ qv::core::SecureStore& PcShell::secureStore() { return started(secureStore_, "se
 
 qv::ui::SceneBridgePort& PcShell::sceneBridge() { return *this; }
 
-qv::ui::IntroViewHost PcShell::introHost() {
-    pending("LoginUiPlatform.introHost");
-    return {};
-}
-
-qv::ui::ThroneHost PcShell::throneHost() {
-    pending("LoginUiPlatform.throneHost");
-    return {};
-}
-
 std::string PcShell::releaseText() { return patchPlatform_ ? patchPlatform_->releaseText() : std::string(); }
-
-void PcShell::attachIntroView(qv::ui::IntroView* view) {
-    if (view != sceneHosts_.slots[0].introView) retireSceneSlot(0);
-    sceneHosts_.slots[0] = SceneHostSlot{};
-    sceneHosts_.slots[0].introView = view;
-}
-
-void PcShell::detachIntroView() { retireSceneSlot(0); }
-
-void PcShell::attachThroneView(qv::ui::ThroneView* view) {
-    if (view != sceneHosts_.slots[1].throneView) retireSceneSlot(1);
-    sceneHosts_.slots[1] = SceneHostSlot{};
-    sceneHosts_.slots[1].throneView = view;
-}
-
-void PcShell::detachThroneView() { retireSceneSlot(1); }
-
-void PcShell::handOverSceneOwner(std::shared_ptr<qv::ui::SceneOwner> /*owner*/) {
-    pending("LoginUiPlatform.handOverSceneOwner");
-}
 
 void PcShell::showField(const std::string&, qv::ui::RectF, bool, float, std::int32_t, std::int32_t) {
     pending("LoginUiPlatform.showField");
@@ -385,40 +357,6 @@ void PcShell::startWorld() {
         },
         0);
 }
-
-// --- SceneBridgePort
-
-void PcShell::copy(std::int32_t, bool, CopyDone) { pending("SceneBridgePort.copy"); }
-
-void PcShell::show(Payload payload) {
-    heldBridgePayload_ = std::move(payload);
-    pending("SceneBridgePort.show");
-}
-
-void PcShell::hide() { pending("SceneBridgePort.hide"); }
-
-bool PcShell::isShown() { return bridgeSurface_.visible; }
-
-void PcShell::requestFrame() { pending("SceneBridgePort.requestFrame"); }
-
-std::int64_t PcShell::nowMs() { return static_cast<std::int64_t>(pc::nowMs()); }
-
-std::int32_t PcShell::postDelayed(std::function<void()> task, std::int32_t delayMs) {
-    const std::int32_t id = uiThreadRegistry().post(
-        [alive = loginAlive_, task = std::move(task)] {
-            if (!alive->load()) return;
-            if (!task) {
-                pending("SceneBridgePort.postDelayed.task");
-                return;
-            }
-            task();
-        },
-        delayMs);
-    postedBridgeTasks_.insert(id);
-    return id;
-}
-
-void PcShell::cancelAll() { pending("SceneBridgePort.cancelAll"); }
 
 // --- GameUiPlatform
 

@@ -55,6 +55,7 @@ class PcGameData;
 class PcPreferences;
 class PcSecureStore;
 class SurfaceHost;
+class UiCompositor;
 
 // The one object through which the portable core sees the PC as its
 // platform. The normal run builds one per process, `start` gives it its
@@ -93,6 +94,12 @@ public:
     bool start(std::string& error);
     // The main loop; returns 0 when it ends (window closed, or running cleared).
     int run();
+    // Draws and presents one frame of the window: the 3D layer, the scene
+    // copies, the replayed UI, the captures; true when a frame was presented.
+    // Main thread only.
+    bool frame();
+    // The login host's surfaces, back to front; empty inside the world.
+    std::vector<qv::ui::Surface*> loginSurfaces();
 
     // The orderly tear-down; the destructor runs it before releasing any member.
     void shutdown();
@@ -222,6 +229,7 @@ private:
     class StartCover final : public qv::ui::Surface {
     public:
         void onDraw(qv::ui::Canvas& canvas) override;
+        bool onTouchEvent(const qv::ui::TouchEvent& event) override;
     };
 
     // The chat input line of the world; a text target pointing back to the shell.
@@ -236,6 +244,14 @@ private:
 
     private:
         PcShell& shell_;
+    };
+
+    // The image of an answered scene copy: a bitmap of the drawing platform,
+    // released through it when the last payload reference goes.
+    struct BridgeBitmap {
+        std::int32_t handle = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
     };
 
     // A scene image the game UI asked for, refreshed from the engine's render.
@@ -273,23 +289,17 @@ private:
         SceneHostSlot slots[2];
         std::vector<SceneHostSlot> retired;
     };
+    // A scene owner the UI let go while no slot showed its view.
+    struct HeldSceneOwner {
+        std::shared_ptr<qv::ui::SceneOwner> owner;
+        std::int32_t countdown = 0;
+    };
 
     // A copy of the scene that the bridge port still owes its requester.
     struct PendingCopy {
-        std::int32_t screen = 0;
+        bool sceneScreen = false;
         bool hold = false;
         CopyDone done;
-    };
-
-    // The UI compositor that stands in for the GPU drawing context: its GL
-    // texture and program, and the cached window and raster surfaces.
-    struct UiCompositor {
-        std::uint32_t texture = 0;
-        std::uint32_t program = 0;
-        std::shared_ptr<void> windowSurface;
-        std::shared_ptr<void> rasterSurface;
-        std::int32_t windowWidth = 0;
-        std::int32_t windowHeight = 0;
     };
 
     struct OwnVitalsDrag {
@@ -322,6 +332,45 @@ private:
     struct NativeWorldDeleter {
         void operator()(qv::native::NativeApp* app) const;
     };
+
+    // The replayers, the toast, the two surface hosts and the bridge
+    // surface's hand-over (start; kept when already made).
+    void buildUiLayers();
+    // The size callback's note for the resize step.
+    void noteResize(std::int32_t width, std::int32_t height);
+    // 0 or 2 full screen, 1 windowed, from "pc-display".
+    std::int32_t displayMode();
+    // The display-settings bundle's second hook: the mode and the saved size.
+    void displaySettings(std::int32_t& mode, std::int32_t& width, std::int32_t& height);
+    void applyDisplay(std::int32_t mode, std::int32_t width, std::int32_t height);
+    // Stores "pc-display" mode, fullscreen, width and height; false in the launcher role.
+    bool storeDisplay(std::int32_t mode, std::int32_t width, std::int32_t height);
+    // The saved display mode at start (not with --windowed or as the launcher).
+    void restoreDisplay();
+    // A pointer event that no surface took, to the 3D world.
+    void worldTouch(const qv::ui::TouchEvent& event);
+
+    // Hands the scene bridge's ready continuation on each time the held
+    // screen was drawn (the bridge surface's onDrawn).
+    void wireBridgeSurface();
+
+    // The frame routine's steps (frame.cpp).
+    void resizeStep();
+    void inputStep();
+    void stateStep();
+    void importEngineImages();
+    void cliptraceStep();
+    void warmUpCounters(const SurfaceHost& host);
+    void replayUi(const SurfaceHost& host, std::int32_t width, std::int32_t height);
+    void captureStep(std::int32_t width, std::int32_t height);
+    void hitchLog(double interval, const SurfaceHost& host);
+    void finishCopies(bool afterUi, std::int32_t width, std::int32_t height);
+    void drawSceneHosts(std::int32_t width, std::int32_t height);
+    bool loadingCoverVisible() const;
+    bool isLoadingScreen(const qv::ui::Surface* surface) const;
+    bool holdsEngineImages() const;
+    std::int32_t worldFpsLimit() const;
+    std::vector<qv::ui::Surface*> gameSurfaces();
 
     // Entering and leaving the world (UI thread).
     void enterWorld(bool fakeSession);
@@ -381,7 +430,7 @@ private:
     std::shared_ptr<BackgroundWork> loginWork_;
     std::shared_ptr<BackgroundWork> gameWork_;
     pc::GlSurface glSurface_;
-    UiCompositor compositor_;
+    std::unique_ptr<UiCompositor> compositor_;
     std::unique_ptr<qv::render::DrawListReplayer> gpuReplayer_;
     std::unique_ptr<qv::render::DrawListReplayer> rasterReplayer_;
     std::int32_t replayedItems_ = 0;
@@ -403,6 +452,7 @@ private:
     std::set<std::int32_t> postedBridgeTasks_;
     std::vector<PendingCopy> pendingCopies_;
     SceneHosts sceneHosts_;
+    std::vector<HeldSceneOwner> heldSceneOwners_;
     std::vector<std::function<void()>> frameDeferred_;
     TextTarget* focusedTarget = nullptr;
     ChatLine chatLine_{*this};
@@ -466,6 +516,9 @@ private:
     std::map<const qv::ui::Surface*, EmbeddedEntry> embeddedFields;
     std::unique_ptr<qv::ui::ThroneView> heldSelectionScene_;
     std::int32_t lastCrashStage_ = -999;
+    std::int32_t pendingResizeWidth_ = 0;   // noted by the size callback, taken by the resize step
+    std::int32_t pendingResizeHeight_ = 0;
+    std::int32_t worldFpsLimit_ = 60;
 
     // Further state the window callbacks and the keyboard keep.
     bool pausedByF12_ = false;

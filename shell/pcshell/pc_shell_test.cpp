@@ -1,4 +1,5 @@
 #include "shell/pcshell/pc_shell.h"
+#include "shell/pcshell/shell_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bridge/world/native_world.h"
+#include "core/diag/log.h"
 #include "core/snapshot/snapshot.h"
 #include "platform/pc/tasks/task_queue.h"
 #include "platform/pc/window/main_window.h"
@@ -30,29 +32,6 @@
 #include "world/session/session_transfer.h"
 
 namespace pcshell {
-
-// The shell's private state as the tests see it.
-struct PcShellProbe {
-    // What `start` makes first and the shutdown looks for.
-    static void giveLoginUi(PcShell& shell) { shell.loginUi_ = std::make_unique<qv::ui::LoginUi>(); }
-    static void setDataRoot(PcShell& shell, std::string root) { shell.dataRoot_ = std::move(root); }
-    static void setRunning(PcShell& shell, bool running) { shell.running_ = running; }
-    static void enterWorld(PcShell& shell, bool fake) { shell.enterWorld(fake); }
-    static void leaveWorld(PcShell& shell, const char* reason) { shell.leaveWorld(reason != nullptr, reason); }
-    static qv::native::NativeApp* nativeWorld(PcShell& shell) { return shell.nativeWorld_.get(); }
-    static qv::ui::GameUi* gameUi(PcShell& shell) { return shell.gameUi_.get(); }
-    static qv::ui::LoginUi* loginUi(PcShell& shell) { return shell.loginUi_.get(); }
-    static int worldState(const PcShell& shell) { return shell.worldState_; }
-    static bool patchEnabled(const PcShell& shell) { return shell.patchEnabled_; }
-    static bool redrawRequested(const PcShell& shell) { return shell.redrawRequested; }
-    static int swapInterval(const PcShell& shell) { return shell.swapInterval_; }
-    static int nextDialogId(const PcShell& shell) { return shell.nextDialogId; }
-    static bool running(const PcShell& shell) { return shell.running_; }
-    static const qv::core::AliveFlag& gameAlive(const PcShell& shell) { return shell.gameAlive_; }
-    static const std::shared_ptr<BackgroundWork>& gameWork(const PcShell& shell) { return shell.gameWork_; }
-    static const qv::ui::UiEnv& gameEnv(const PcShell& shell) { return shell.gameEnv_; }
-    static void setUiScale(PcShell& shell, float scale) { shell.uiScale = scale; }
-};
 
 namespace {
 
@@ -176,15 +155,16 @@ TEST_F(ShellTest, TheShutdownDetachesTheViewsOfBothSceneSlotsAtOnce) {
     qv::testing::LogCapture log;
     std::vector<std::string> destroyed;
     qv::ui::IntroViewHost introHost;
-    introHost.destroy = [&](void* scene, bool withGl) {
-        destroyed.push_back(std::string("intro ") + static_cast<const char*>(scene) + (withGl ? " gl" : ""));
+    introHost.destroy = [&](std::int64_t scene, bool withGl) {
+        destroyed.push_back("intro " + std::to_string(scene) + (withGl ? " gl" : ""));
     };
-    char introScene[] = "a";
     qv::ui::IntroView intro(introHost);
-    intro.scene = introScene;
-    char throneScene[] = "b";
-    qv::ui::ThroneView throne(qv::ui::ThroneHost{}, "Tarn", nullptr);  // no destroy operation
-    throne.scene = throneScene;
+    intro.handle = 41;
+    qv::ui::ThroneHost throneHost;
+    throneHost.destroy = nullptr;  // no destroy operation
+    qv::ui::ThroneView throne(throneHost, "Tarn", nullptr);
+    throne.handle = 42;
+    const unsigned emptyBefore = qv::core::emptyCallbackCount();
     {
         PcShell shell(ShellOptions{});
         PcShellProbe::giveLoginUi(shell);
@@ -192,9 +172,10 @@ TEST_F(ShellTest, TheShutdownDetachesTheViewsOfBothSceneSlotsAtOnce) {
         shell.attachIntroView(&intro);  // the same view again: nothing is retired
         shell.attachThroneView(&throne);
     }
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"intro a gl"}));
-    EXPECT_EQ(intro.scene.load(), nullptr);
-    EXPECT_EQ(throne.scene.load(), nullptr);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"intro 41 gl"}));
+    EXPECT_EQ(intro.handle.load(), 0);
+    EXPECT_EQ(throne.handle.load(), 0);
+    EXPECT_EQ(qv::core::emptyCallbackCount() - emptyBefore, 1u) << "the missing destroy is reported";
 }
 
 // An offscreen main window (the engine's window handle) with a headless GLES

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,11 +18,17 @@ namespace pcshell {
 // shell's surfaces; here they exist with the state the shell's construction,
 // world entry and shutdown touch.
 
-// The short message at the bottom of the window; starts hidden.
+// The short message in a dark pill near the bottom of the window. Starts
+// hidden, above every ordinary surface, and lets touches through; `show`
+// hides it again two seconds later. UI thread only.
 class ToastSurface final : public qv::ui::Surface {
 public:
     explicit ToastSurface(qv::ui::Platform* platform);
+    ~ToastSurface() override;
     void onDraw(qv::ui::Canvas& canvas) override;
+    // Text, place and size for the viewport; the previous hide task is
+    // cancelled and a new one posted 2000 ms later.
+    void show(const std::string& text, std::int32_t viewportWidth, std::int32_t viewportHeight, float scale);
 
     qv::ui::Platform* platform = nullptr;
     std::string text;
@@ -29,14 +36,18 @@ public:
     std::int32_t hideTask = 0;  // the pending hide task's id, 0 when none
 };
 
-// Shows a bridged copy of the 3D scene as a still picture under the UI.
+// Shows a bridged copy of the 3D scene stretched over the window, as a still
+// picture under the UI; takes every touch.
 class BridgeSurface final : public qv::ui::Surface {
 public:
     void onDraw(qv::ui::Canvas& canvas) override;
+    bool onTouchEvent(const qv::ui::TouchEvent& event) override;
 
     std::int32_t bitmap = 0;
     std::int32_t bitmapWidth = 0;
     std::int32_t bitmapHeight = 0;
+    // Runs each time the surface has drawn itself, bitmap or not.
+    std::function<void()> onDrawn = [] {};
 };
 
 // An editable text: a login field by key, or a field embedded in a panel.

@@ -37,7 +37,6 @@ namespace {
 constexpr std::int32_t kWorldEntryStage = 10;
 constexpr std::int32_t kGameWorkWaitMs = 1500;
 constexpr std::int32_t kGraphicsDebugDelayMs = 10000;
-constexpr std::int32_t kRetiredSceneTurns = 2;
 constexpr std::int32_t kClientVersion = 475;
 constexpr const char* kTag = "RiveDARozeviz";
 
@@ -232,55 +231,6 @@ void PcShell::resetSceneImages() {
     reset(sceneImages_.previewA);
     reset(sceneImages_.scene);
     for (SceneImageHolder& slot : sceneImages_.previewSlots) slot.image.reset();
-}
-
-void PcShell::retireSceneSlot(int slot) {
-    SceneHostSlot& current = sceneHosts_.slots[slot];
-    if (current.introView != nullptr || current.throneView != nullptr) {
-        SceneHostSlot copy = current;
-        copy.countdown = kRetiredSceneTurns;
-        sceneHosts_.retired.push_back(std::move(copy));
-    }
-    current = SceneHostSlot{};
-}
-
-void PcShell::releaseRetiredSceneHosts(bool all) {
-    const auto log = [this](const std::string& text) {
-        if (sceneHosts_.log) sceneHosts_.log(text);
-    };
-    std::vector<SceneHostSlot> kept;
-    std::vector<SceneHostSlot> released;
-    for (SceneHostSlot& record : sceneHosts_.retired) {
-        if (!all && --record.countdown > 0) {
-            kept.push_back(std::move(record));
-        } else {
-            released.push_back(std::move(record));
-        }
-    }
-    sceneHosts_.retired = std::move(kept);
-    for (SceneHostSlot& record : released) {
-        if (!record.owner) log("sahne sahibi emekliye ayırmadan ayrıldı (onDetached çağrılıyor)");
-        try {
-            if (record.introView != nullptr) {
-                void* scene = record.introView->scene.exchange(nullptr);
-                if (record.introView->host.destroy) {
-                    record.introView->host.destroy(scene, true);
-                } else {
-                    qv::core::reportEmptyCallback("IntroViewHost.destroy");
-                }
-            } else if (record.throneView != nullptr) {
-                void* scene = record.throneView->scene.exchange(nullptr);
-                if (record.throneView->host.destroy) {
-                    record.throneView->host.destroy(scene, true);
-                } else {
-                    qv::core::reportEmptyCallback("ThroneHost.destroy");
-                }
-            }
-        } catch (const std::exception& error) {
-            log(std::string("sahne ayrılma hatası: ") + error.what());
-        }
-        record.owner.reset();
-    }
 }
 
 qv::ui::WorldShellPlatform PcShell::shell() {

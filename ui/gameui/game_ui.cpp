@@ -44,6 +44,14 @@ void GameUi::onPause() { resumed = false; }
 
 void GameUi::disposeSessionUi() { sessionUiDisposed = true; }
 
+void GameUi::frame() { ++frames; }
+
+std::vector<Surface*> GameUi::surfaces() const {
+    std::vector<Surface*> list = panels;
+    if (loadingCover != nullptr) list.push_back(loadingCover);
+    return list;
+}
+
 void GameUi::applyUiScale(float hudScalePercent, std::int32_t screenWidth, std::int32_t screenHeight) const {
     const float base = env_.isPc() ? kPcBaseScale : 1.0f;
     ui_scale::publish(base, hudScalePercent / 100.0f * base, screenWidth, screenHeight);

@@ -5,12 +5,14 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "ui/toolkit/ui_env.h"
 
 namespace qv::ui {
 
 class CombatHud;
+class Surface;
 class GameUiPlatform;
 class WorldShell;
 struct CombatState;
@@ -49,6 +51,10 @@ public:
     void onPause();
     // The session UI's disposal, run by the world shell's tear-down.
     void disposeSessionUi();
+    // The controller's per-frame update, run by the frame routine; may throw.
+    void frame();
+    // The controller's surfaces in drawing order, for the game surface host.
+    std::vector<Surface*> surfaces() const;
 
     // Publishes the base scale (0.7 on the PC, else 1), the shared UI scale
     // (the HUD scale preference / 100 x the base) and the screen size that
@@ -74,6 +80,15 @@ public:
     std::unique_ptr<WorldShell> ownedWorldShell;
     bool resumed = false;
     bool sessionUiDisposed = false;
+    // The loading cover over the world while it warms up, and the warm-up's
+    // step (>= 0 while it runs).
+    Surface* loadingCover = nullptr;
+    std::int32_t warmupIndex = -1;
+    // The game menus page, while it exists.
+    Surface* menusPage = nullptr;
+    // The open panels and overlays, bottom first.
+    std::vector<Surface*> panels;
+    std::int64_t frames = 0;
 
 private:
     UiEnv env_;

@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "ui/login/login_ui_platform.h"
+
 namespace qv::ui {
+
+LoginUi::LoginUi(LoginUiPlatform& platform) { sceneBridge.port = &platform.sceneBridge(); }
 
 std::function<void()> LoginUi::retire() {
     return life_.guard([this] {

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "bridge/scene/scene_bridge.h"
 #include "ui/login/login_screen.h"
 #include "ui/login/scene_hosts.h"
 #include "ui/toolkit/life_token.h"
 
 namespace qv::ui {
+
+class LoginUiPlatform;
+class Surface;
 
 // What the world login and the loading screen share about one world entry:
 // its mode, whether the character should walk on the selection scene while
@@ -26,6 +30,10 @@ struct LoadingEntry {
 // notice is destroyed from inside its own answer.
 class LoginUi {
 public:
+    LoginUi() = default;
+    // Over the platform that hosts it: the scene bridge talks to its port.
+    explicit LoginUi(LoginUiPlatform& platform);
+
     // The login screens sleep while the world is shown and come back after it.
     void onStop();
     void onStart();
@@ -38,6 +46,15 @@ public:
     // shown only with a reason.
     void showSessionClosed(bool withReason, const std::string& reason);
 
+    // The login UI's own surfaces, back to front (the shell lists them first).
+    std::vector<Surface*> surfaces() const { return panels; }
+    // The flow's step for the crash record: 0 launcher, 1 account, ...
+    std::int32_t stage() const { return flowStage; }
+
+    // The still image between two 3D scenes.
+    SceneBridge sceneBridge;
+    std::vector<Surface*> panels;
+    std::int32_t flowStage = 0;
     bool stopped = false;
     bool destroyed = false;
     std::string sessionClosedText;

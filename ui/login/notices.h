@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ui/toolkit/surface.h"
+#include "ui/toolkit/viewport.h"
 
 namespace qv::ui {
 
@@ -16,6 +17,11 @@ public:
     // value and the current one; a change marks the notice for redrawing.
     void setProgress(std::int32_t percent);
     std::int32_t progress() const { return progress_; }
+    // Places, sizes and shows the notice for the window: centred, its scale
+    // the smaller of height / 540 and width / 1024.
+    void layoutForViewport(const Viewport& viewport);
+
+    float noticeScale = 1.0f;
 
 private:
     std::int32_t progress_ = 0;

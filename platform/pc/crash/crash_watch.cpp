@@ -78,6 +78,11 @@ void setStage(std::int32_t stage) {
 
 std::int32_t currentStage() { return lastStage.load(); }
 
+FrameWatch& frameWatch() {
+    static FrameWatch watch;
+    return watch;
+}
+
 void startWatcher(const std::string& /*version*/, bool /*launcher*/) {
     const std::string local = localDataDir();
     if (local.empty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,18 @@ int watchMode(const std::vector<std::string>& arguments);
 // start has named this run's files. Any thread.
 void setStage(std::int32_t stage);
 std::int32_t currentStage();
+
+// The frame-watch fields of the crash log record: the frame routine's stage,
+// how many frames are being drawn (a nested one included), since when (ms of
+// the steady clock, set when the count rises from 0) and how many ended.
+// Written with atomics; the crash writer reads them from its own thread.
+struct FrameWatch {
+    std::atomic<std::int32_t> stage{0};
+    std::atomic<std::int32_t> framesInProgress{0};
+    std::atomic<std::int64_t> frameStart{0};
+    std::atomic<std::int64_t> framesDone{0};
+};
+FrameWatch& frameWatch();
 
 // After a normal run that returned 0: writes base name + ".clean".
 void markCleanExit();

@@ -1,0 +1,65 @@
+#include "render/preview/scene_objects.h"
+
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace qv::render {
+namespace {
+
+constexpr std::int32_t kSelectionSlots = 16;
+
+void clearTo(std::uint32_t argb, std::int32_t width, std::int32_t height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace
+
+IntroScene::IntroScene(Reader assetReader) : reader(std::move(assetReader)) {}
+
+void IntroScene::draw(std::int32_t a, std::int32_t b, float seconds) {
+    if (a <= 0 || b <= 0) throw std::runtime_error("intro viewport is empty");
+    clearTo(kIntroSceneColour, a, b);
+    lastSeconds = seconds;
+    ++draws;
+}
+
+void IntroScene::release(std::int32_t /*value*/) { usable = false; }
+
+SelectionScene::SelectionScene(std::function<bool(const std::string&, std::string&)> assetReader, std::string name)
+    : reader(std::move(assetReader)), context(eglGetCurrentContext()), text(std::move(name)) {}
+
+void SelectionScene::start(const std::vector<std::int32_t>& ints) {
+    if (ints.empty() || ints[0] < 0 || ints[0] >= kSelectionSlots) throw std::runtime_error("Own selection slot invalid");
+    slot = ints[0];
+    started = false;
+    position = 0;
+    end = 0;
+    ready = true;
+}
+
+void SelectionScene::draw(std::int32_t a, std::int32_t b) {
+    if (a <= 0 || b <= 0) throw std::runtime_error("selection viewport is empty");
+    clearTo(kSelectionSceneColour, a, b);
+}
+
+void SelectionScene::releaseModels(bool withGl) {
+    if (withGl) {
+        for (const Model& model : models) {
+            for (const Part& part : model.parts) {
+                if (part.texture != 0) glDeleteTextures(1, &part.texture);
+            }
+        }
+    }
+    models.clear();
+}
+
+}  // namespace qv::render
