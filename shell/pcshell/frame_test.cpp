@@ -33,13 +33,7 @@ Rgb rgbOf(std::uint32_t argb) {
 // A plain panel of one colour, counting its recordings.
 class ColourPanel final : public qv::ui::Surface {
 public:
-    ColourPanel(std::uint32_t colour, int px, int py, int w, int h) : colour(colour) {
-        visible = true;
-        x = px;
-        y = py;
-        width = w;
-        height = h;
-    }
+    ColourPanel(std::uint32_t colour, int px, int py, int w, int h) : colour(colour) { showAt(*this, px, py, w, h); }
     void onDraw(qv::ui::Canvas& canvas) override {
         ++draws;
         qv::ui::Paint paint(0);

@@ -14,6 +14,15 @@
 
 namespace pcshell {
 
+// Shows a test surface at a rectangle.
+inline void showAt(qv::ui::Surface& surface, int x, int y, int width, int height) {
+    surface.visible = true;
+    surface.x = x;
+    surface.y = y;
+    surface.width = width;
+    surface.height = height;
+}
+
 struct PcShellProbe {
     // What `start` makes first and the shutdown looks for.
     static void giveLoginUi(PcShell& shell) { shell.loginUi_ = std::make_unique<qv::ui::LoginUi>(); }

@@ -279,18 +279,20 @@ TouchEvent SurfaceHost::localEvent(const TouchEvent& event, const std::vector<st
     return local;
 }
 
+TouchEvent SurfaceHost::surfaceEvent(const Surface& surface, const TouchEvent& event,
+                                      const std::vector<std::int32_t>& ids, std::int32_t action,
+                                      std::int32_t pointerId) const {
+    if (const Placement* placement = findPlacement(&surface)) {
+        return localEvent(event, ids, action, pointerId, static_cast<float>(placement->x),
+                          static_cast<float>(placement->y), placement->scale);
+    }
+    return localEvent(event, ids, action, pointerId, static_cast<float>(surface.x), static_cast<float>(surface.y), 1.0f);
+}
+
 bool SurfaceHost::deliver(Surface* surface, const TouchEvent& event, const std::vector<std::int32_t>& ids,
                           std::int32_t action, std::int32_t pointerId) {
     if (surface == nullptr) return false;
-    float originX = static_cast<float>(surface->x);
-    float originY = static_cast<float>(surface->y);
-    float scale = 1.0f;
-    if (const Placement* placement = findPlacement(surface)) {
-        originX = static_cast<float>(placement->x);
-        originY = static_cast<float>(placement->y);
-        scale = placement->scale;
-    }
-    const TouchEvent local = localEvent(event, ids, action, pointerId, originX, originY, scale);
+    const TouchEvent local = surfaceEvent(*surface, event, ids, action, pointerId);
     if (local.pointers.empty()) return false;
     return surface->onTouchEvent(local);
 }
@@ -523,15 +525,7 @@ bool SurfaceHost::hover(float x, float y, double time, bool isEnabled) {
     event.pointers.push_back({0, x, y, 0, 0});
 
     const auto send = [&](Surface* surface, std::int32_t action, bool hovering) {
-        float originX = static_cast<float>(surface->x);
-        float originY = static_cast<float>(surface->y);
-        float scale = 1.0f;
-        if (const Placement* placement = findPlacement(surface)) {
-            originX = static_cast<float>(placement->x);
-            originY = static_cast<float>(placement->y);
-            scale = placement->scale;
-        }
-        const TouchEvent local = localEvent(event, {0}, action, 0, originX, originY, scale);
+        const TouchEvent local = surfaceEvent(*surface, event, {0}, action, 0);
         if (surface->tracksHover) {
             surface->regions.pointerInside = hovering;
             surface->regions.px = hovering ? local.pointers[0].x : 0.0f;

@@ -141,6 +141,11 @@ public:
 
 private:
     std::vector<qv::ui::Surface*> fetch() const;
+    // The event in the surface's coordinates: its placement's origin and
+    // scale, or its own position at scale 1 without one.
+    qv::ui::TouchEvent surfaceEvent(const qv::ui::Surface& surface, const qv::ui::TouchEvent& event,
+                                    const std::vector<std::int32_t>& ids, std::int32_t action,
+                                    std::int32_t pointerId) const;
     Placement* placementOf(const qv::ui::Surface* surface);
     // Pointer `id` goes to a surface that takes it, else to the background.
     bool offerDown(const qv::ui::TouchEvent& event, std::int32_t pointerId, const Placement& hit);

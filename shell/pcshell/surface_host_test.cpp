@@ -1,4 +1,5 @@
 #include "shell/pcshell/surface_host.h"
+#include "shell/pcshell/shell_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ using qv::ui::TouchEvent;
 // hover it is given, in its own coordinates.
 class Panel : public Surface {
 public:
-    Panel(std::string label, int px, int py, int w, int h) : label(std::move(label)) {
-        visible = true;
-        x = px;
-        y = py;
-        width = w;
-        height = h;
-    }
+    Panel(std::string label, int px, int py, int w, int h) : label(std::move(label)) { showAt(*this, px, py, w, h); }
     void onDraw(qv::ui::Canvas& canvas) override {
         ++draws;
         if (throwOnDraw) throw std::runtime_error("çizim bozuk");
