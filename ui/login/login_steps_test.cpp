@@ -570,12 +570,17 @@ void scriptWorldEntry(GamePeer& peer) {
     peer.expect(0x0D).expect(0xE9);
 }
 
-TEST(WorldEntryStepTest, HandsTheSessionToThePlatform) {
-    GamePeer peer(sarvel(true));
+// Kaan in the first slot, then the world entry; the peer then waits for the close.
+void playCharacterScreenAndWorldEntry(GamePeer& peer) {
     scriptGameLogin(peer, slots("Kaan", ""), 256);
     scriptWorldEntry(peer);
     peer.stallUntilClientCloses();
     peer.start();
+}
+
+TEST(WorldEntryStepTest, HandsTheSessionToThePlatform) {
+    GamePeer peer(sarvel(true));
+    playCharacterScreenAndWorldEntry(peer);
 
     testing::ManualUi ui;
     std::shared_ptr<WorldSession> started;
@@ -610,10 +615,7 @@ TEST(WorldEntryStepTest, EnterStartsTheEntryAsEachPlatformDoes) {
     for (const std::string platform : {"pc", "android"}) {
         SCOPED_TRACE(platform);
         GamePeer peer(sarvel(true));
-        scriptGameLogin(peer, slots("Kaan", ""), 256);
-        scriptWorldEntry(peer);
-        peer.stallUntilClientCloses();
-        peer.start();
+        playCharacterScreenAndWorldEntry(peer);
 
         testing::ManualUi ui;
         std::shared_ptr<WorldSession> started;
@@ -650,10 +652,7 @@ TEST(WorldEntryStepTest, EnterStartsTheEntryAsEachPlatformDoes) {
 
 TEST(WorldEntryStepTest, AnUnavailableZoneReturnsToTheAccountForm) {
     GamePeer peer(sarvel(true));
-    scriptGameLogin(peer, slots("Kaan", ""), 256);
-    scriptWorldEntry(peer);
-    peer.stallUntilClientCloses();
-    peer.start();
+    playCharacterScreenAndWorldEntry(peer);
 
     testing::ManualUi ui;
     ui::LoginHost host;
@@ -674,10 +673,7 @@ TEST(WorldEntryStepTest, AnUnavailableZoneReturnsToTheAccountForm) {
 
 TEST(WorldEntryStepTest, APlatformFailureKeepsTheCharacterScreen) {
     GamePeer peer(sarvel(true));
-    scriptGameLogin(peer, slots("Kaan", ""), 256);
-    scriptWorldEntry(peer);
-    peer.stallUntilClientCloses();
-    peer.start();
+    playCharacterScreenAndWorldEntry(peer);
 
     testing::ManualUi ui;
     int failedHooks = 0;
