@@ -74,8 +74,8 @@ function(qv_layout_folders out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
-# Called by qv_module: remembers the module's folder, sources and links for
-# the check at the end of configure.
+# Called by qv_module and qv_program: remembers the target's folder, sources
+# and links for the check at the end of configure.
 function(qv_floor_record target)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   qv_floor_of(floor "${folder}")

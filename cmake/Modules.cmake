@@ -5,6 +5,8 @@
 #   qv_tests(core_json SOURCES reader_test.cpp DEPS qv_core_json)
 #       -> test executable qv_core_json_tests, every TEST registered with CTest
 #          (with QV_TEST_PER_BINARY, as CI runs them: the whole binary as one test)
+#   qv_program(LumoraQV SOURCES main.cpp DEPS qv_shell_run)
+#       -> executable LumoraQV, its links and includes held to its folder's floor
 #   qv_bench(json SOURCES json_bench.cpp DEPS qv_core_json)
 #   qv_fuzz(json_reader SOURCES json_reader_fuzz.cpp DEPS qv_core_json)
 
@@ -56,6 +58,17 @@ endfunction()
 # CI runs each test binary as one process (in parallel across binaries);
 # developers keep one CTest test per test, which can be run alone.
 option(QV_TEST_PER_BINARY "Register one CTest test per test binary instead of one per test" OFF)
+
+function(qv_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;DEPS" ${ARGN})
+  qv_sources_ready(ready ${name} ${P_SOURCES})
+  if(NOT ready)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_build ${P_DEPS})
+  qv_floor_record(${name} ${P_DEPS})
+endfunction()
 
 function(qv_tests name)
   if(NOT QV_TESTS)

@@ -1,0 +1,2 @@
+#include "core/low/low.h"
+int main() { return low() - 1; }
