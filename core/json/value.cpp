@@ -164,6 +164,28 @@ const Value& Value::at(std::size_t index) const { return elements.at(index); }
 
 std::size_t Value::size() const { return type == Type::Array ? elements.size() : members.size(); }
 
+void Value::addMember(std::string key, Value value) {
+    if (type != Type::Object) return;
+    for (Member& member : members) {
+        if (member.first == key) {
+            member.second = std::move(value);
+            return;
+        }
+    }
+    members.emplace_back(std::move(key), std::move(value));
+    auto index = std::make_shared<KeyIndex>();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        index->insert(members[i].first, static_cast<std::uint32_t>(i), members.data());
+    }
+    keyIndex = std::move(index);
+}
+
+double Value::optDoubleAt(std::size_t index) const {
+    double result;
+    if (type != Type::Array || index >= elements.size() || !elements[index].asDouble(result)) return std::nan("");
+    return result;
+}
+
 double Value::numberAt(std::size_t index) const {
     const Value& element = elements.at(index);
     double result;

@@ -76,6 +76,15 @@ public:
     bool asDouble(double& out) const;
     bool asLong(std::int64_t& out) const;
 
+    // The one change a read value allows: on an object, replaces the value of
+    // the first member named `key`, or appends the member; the object gets a
+    // key index of its own (copies made before keep theirs).
+    void addMember(std::string key, Value value);
+    // The element at `index` of an array as a number (a number, or a string
+    // that parses whole); NaN for anything else, a missing index or a value
+    // that is not an array.
+    double optDoubleAt(std::size_t index) const;
+
     const Value& at(std::size_t index) const;
     // Element count of an array, member count otherwise (0 for scalars).
     std::size_t size() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -142,6 +143,31 @@ TEST(JsonValue, HandBuiltObjectWithoutIndexFindsMembersInOrder) {
     object.members.emplace_back("a", one);
     EXPECT_EQ(object.getInt("a"), 1);
     EXPECT_EQ(object.find("b"), nullptr);
+}
+
+TEST(JsonValue, AddedMembersAreFoundAndEarlierCopiesKeepTheirOwn) {
+    Value object = parseText(R"({"a": 1, "b": 2})");
+    const Value before = object;
+    object.addMember("c", parseText("3"));
+    object.addMember("a", parseText("\"one\""));
+    EXPECT_EQ(object.getInt("c"), 3);
+    EXPECT_EQ(object.getString("a"), "one");
+    EXPECT_EQ(object.members.back().first, "c");
+    EXPECT_EQ(before.find("c"), nullptr);
+    EXPECT_EQ(before.getInt("a"), 1);
+    Value scalar = parseText("5");
+    scalar.addMember("x", parseText("1"));
+    EXPECT_EQ(scalar.size(), 0u);
+}
+
+TEST(JsonValue, OptDoubleAtReadsNumbersAndGivesNaNForTheRest) {
+    const Value list = parseText(R"([1.5, "2", "x", null])");
+    EXPECT_EQ(list.optDoubleAt(0), 1.5);
+    EXPECT_EQ(list.optDoubleAt(1), 2.0);
+    EXPECT_TRUE(std::isnan(list.optDoubleAt(2)));
+    EXPECT_TRUE(std::isnan(list.optDoubleAt(3)));
+    EXPECT_TRUE(std::isnan(list.optDoubleAt(9)));
+    EXPECT_TRUE(std::isnan(parseText("{}").optDoubleAt(0)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/hud/resurrection_source.h"
 
+#include "ui/studio/studio_screen.h"
+
 namespace qv::ui {
 namespace {
 
@@ -10,10 +12,14 @@ constexpr int kRestrictedSelection = 3;
 constexpr const char* kExplanationKey = "text_explanation_1";
 constexpr const char* kPleaseWait = "Please wait.";
 
-bool insideGroup(const Widget& widget, const std::string& group) {
-    const Widget* ancestor = widget.parent;
-    for (int depth = 0; ancestor != nullptr && depth < kMaxAncestors; ++depth, ancestor = ancestor->parent) {
-        if (ancestor->name == group) return true;
+const Studio::Widget* parentOf(const Studio::Screen* screen, const Studio::Widget& widget) {
+    return screen == nullptr || widget.parent.empty() ? nullptr : screen->find(widget.parent);
+}
+
+bool insideGroup(const Studio::Screen* screen, const Studio::Widget& widget, const std::string& group) {
+    const Studio::Widget* ancestor = parentOf(screen, widget);
+    for (int depth = 0; ancestor != nullptr && depth < kMaxAncestors; ++depth, ancestor = parentOf(screen, *ancestor)) {
+        if (ancestor->uid == group) return true;
     }
     return false;
 }
@@ -21,10 +27,10 @@ bool insideGroup(const Widget& widget, const std::string& group) {
 }  // namespace
 
 LumoraResurrectionSource::StateCallback LumoraResurrectionSource::stateCallback() const {
-    return [this](const Widget& widget) -> std::string {
+    return [this](const Studio::Widget& widget) -> std::string {
         if (locked) return "disabled";
-        if (!allSourcesOpen && insideGroup(widget, kRestrictedGroup)) return "disabled";
-        const int id = widget.buttonId;
+        if (!allSourcesOpen && insideGroup(screen, widget, kRestrictedGroup)) return "disabled";
+        const int id = widget.actionCode;
         if (id == kConfirmButton &&
             !(selection && (allSourcesOpen || *selection != kRestrictedSelection))) {
             return "disabled";
@@ -37,7 +43,7 @@ LumoraResurrectionSource::StateCallback LumoraResurrectionSource::stateCallback(
 }
 
 LumoraResurrectionSource::TextCallback LumoraResurrectionSource::textCallback() const {
-    return [this](const std::string& key, const Widget&) -> std::optional<std::string> {
+    return [this](const std::string& key, const Studio::Widget&) -> std::optional<std::string> {
         if (key == kExplanationKey && waiting) return std::string(kPleaseWait);
         return std::nullopt;
     };

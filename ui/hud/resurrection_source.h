@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/studio/widget.h"
+#include "ui/studio/studio_widget.h"
 
 namespace qv::ui {
 
@@ -12,8 +12,8 @@ namespace qv::ui {
 // which of them may be chosen. The draw callbacks read these fields when they
 // are called, so the view must outlive them.
 struct LumoraResurrectionSource {
-    using StateCallback = std::function<std::string(const Widget&)>;
-    using TextCallback = std::function<std::optional<std::string>(const std::string& key, const Widget&)>;
+    using StateCallback = std::function<std::string(const Studio::Widget&)>;
+    using TextCallback = std::function<std::optional<std::string>(const std::string& key, const Studio::Widget&)>;
 
     // Everything is closed, e.g. while a choice is on its way.
     bool locked = false;
@@ -24,6 +24,8 @@ struct LumoraResurrectionSource {
     int pressedId = -1;  // -1: none
     int selectedId = -1;
     int hoverId = -1;
+    // The screen the widgets come from, for their parent chains.
+    const Studio::Screen* screen = nullptr;
 
     StateCallback stateCallback() const;
     TextCallback textCallback() const;

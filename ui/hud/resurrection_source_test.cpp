@@ -4,23 +4,28 @@
 
 #include <vector>
 
+#include "ui/studio/studio_test_support.h"
+
 namespace qv::ui {
 namespace {
 
 TEST(ResurrectionSourceTest, ButtonStates) {
-    const Widget screen{"screen", 0, nullptr};
-    const Widget group{"group_1", 0, &screen};
-    const Widget box{"box", 0, &group};
-    const Widget inGroup{"btn_source_2", 2, &box};
-    const Widget confirm{"btn_ok", 1, &screen};
-    const Widget plain{"btn_source_4", 4, &screen};
+    const auto screen = testing::screenOf(R"([
+        {"uid": "group_1"},
+        {"uid": "box", "parent": "group_1"},
+        {"uid": "btn_source_2", "parent": "box", "action": "a2"},
+        {"uid": "btn_ok", "action": "a1"},
+        {"uid": "btn_source_4", "action": "a4"}])");
+    const Studio::Widget& inGroup = screen->widget("btn_source_2");
+    const Studio::Widget& confirm = screen->widget("btn_ok");
+    const Studio::Widget& plain = screen->widget("btn_source_4");
 
     struct Case {
         const char* name;
         bool locked;
         bool allOpen;
         std::optional<int> selection;
-        const Widget* widget;
+        const Studio::Widget* widget;
         const char* state;
     };
     // Pressed id 4, selected id 2, hover id 1 throughout.
@@ -36,6 +41,7 @@ TEST(ResurrectionSourceTest, ButtonStates) {
     };
     for (const auto& c : cases) {
         LumoraResurrectionSource view;
+        view.screen = screen.get();
         view.locked = c.locked;
         view.allSourcesOpen = c.allOpen;
         view.selection = c.selection;
@@ -47,19 +53,22 @@ TEST(ResurrectionSourceTest, ButtonStates) {
 }
 
 TEST(ResurrectionSourceTest, GroupIsSearchedThroughThirtyTwoAncestors) {
-    std::vector<Widget> chain(40);
-    chain[0].name = "group_1";
-    for (std::size_t i = 1; i < chain.size(); ++i) chain[i].parent = &chain[i - 1];
+    std::string widgets = R"([{"uid": "group_1"})";
+    for (int i = 1; i < 40; ++i) {
+        widgets += R"(, {"uid": "w)" + std::to_string(i) + R"(", "parent": ")" + (i == 1 ? std::string("group_1") : "w" + std::to_string(i - 1)) + "\"}";
+    }
+    const auto screen = testing::screenOf(widgets + "]");
     LumoraResurrectionSource view;
+    view.screen = screen.get();
     const auto state = view.stateCallback();
-    EXPECT_EQ(state(chain[32]), "disabled");  // group_1 is the 32nd ancestor
-    EXPECT_EQ(state(chain[33]), "");          // the 33rd is not searched
+    EXPECT_EQ(state(screen->widget("w32")), "disabled");  // group_1 is the 32nd ancestor
+    EXPECT_EQ(state(screen->widget("w33")), "");          // the 33rd is not searched
 }
 
 TEST(ResurrectionSourceTest, PleaseWaitWhileWaiting) {
     LumoraResurrectionSource view;
     const auto text = view.textCallback();
-    const Widget label{"label", 0, nullptr};
+    const Studio::Widget label = testing::widgetOf(R"({"uid": "label"})");
     EXPECT_EQ(text("text_explanation_1", label), std::nullopt);
     view.waiting = true;
     EXPECT_EQ(text("text_explanation_1", label), "Please wait.");

@@ -13,8 +13,8 @@ constexpr const char* kElImage = "img_npc_el";
 }  // namespace
 
 LumoraCapeNpcView::StateCallback LumoraCapeNpcView::stateCallback() const {
-    return [this](const Widget& widget) -> std::string {
-        const int id = widget.buttonId;
+    return [this](const Studio::Widget& widget) -> std::string {
+        const int id = widget.actionCode;
         if (id == kNoButton) return {};
         if (disabled && id != kCloseButton) return "disabled";
         if (id == pressedId) return "pressed";
@@ -24,16 +24,16 @@ LumoraCapeNpcView::StateCallback LumoraCapeNpcView::stateCallback() const {
 }
 
 LumoraCapeNpcView::TextCallback LumoraCapeNpcView::textCallback() const {
-    return [this](const std::string& key, const Widget&) -> std::optional<std::string> {
+    return [this](const std::string& key, const Studio::Widget&) -> std::optional<std::string> {
         if (key == kNpcNameKey) return npcName;
         return std::nullopt;
     };
 }
 
 LumoraCapeNpcView::VisibilityCallback LumoraCapeNpcView::visibilityCallback() const {
-    return [this](const Widget& widget) {
-        if (widget.name == kKaImage) return nation != kNationWithKaImage;
-        if (widget.name == kElImage) return nation == kNationWithKaImage;
+    return [this](const Studio::Widget& widget) {
+        if (widget.uid == kKaImage) return nation != kNationWithKaImage;
+        if (widget.uid == kElImage) return nation == kNationWithKaImage;
         return true;
     };
 }

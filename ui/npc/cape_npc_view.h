@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/studio/widget.h"
+#include "ui/studio/studio_widget.h"
 
 namespace qv::ui {
 
@@ -12,9 +12,9 @@ namespace qv::ui {
 // pointer, and the NPC's name and nation. The draw callbacks read these
 // fields when they are called, so the view must outlive them.
 struct LumoraCapeNpcView {
-    using StateCallback = std::function<std::string(const Widget&)>;
-    using TextCallback = std::function<std::optional<std::string>(const std::string& key, const Widget&)>;
-    using VisibilityCallback = std::function<bool(const Widget&)>;
+    using StateCallback = std::function<std::string(const Studio::Widget&)>;
+    using TextCallback = std::function<std::optional<std::string>(const std::string& key, const Studio::Widget&)>;
+    using VisibilityCallback = std::function<bool(const Studio::Widget&)>;
 
     static constexpr int kNationWithKaImage = 2;
 

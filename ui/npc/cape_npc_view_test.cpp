@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ui/studio/studio_test_support.h"
+
 namespace qv::ui {
 namespace {
 
@@ -22,13 +26,15 @@ TEST(CapeNpcViewTest, ButtonStates) {
         view.pressedId = 3;
         view.hoverId = 4;
         const auto state = view.stateCallback();
-        EXPECT_EQ(state(Widget{"btn", c.buttonId, nullptr}), c.state) << c.disabled << " " << c.buttonId;
+        const Studio::Widget button = testing::widgetOf(R"({"uid": "btn", "action": "x"})",
+                                                        R"({"x": )" + std::to_string(c.buttonId) + "}");
+        EXPECT_EQ(state(button), c.state) << c.disabled << " " << c.buttonId;
     }
 
     LumoraCapeNpcView view;
     view.disabled = true;
     view.pressedId = 1;
-    EXPECT_EQ(view.stateCallback()(Widget{"btn_close", 1, nullptr}), "pressed");
+    EXPECT_EQ(view.stateCallback()(testing::widgetOf(R"({"uid": "btn_close", "action": "x"})", R"({"x": 1})")), "pressed");
 }
 
 TEST(CapeNpcViewTest, NameTextAndNationImages) {
@@ -36,7 +42,7 @@ TEST(CapeNpcViewTest, NameTextAndNationImages) {
     view.npcName = "Pelerin Ustası Şükrü";
     const auto text = view.textCallback();
     const auto visible = view.visibilityCallback();
-    const Widget widget{"label", 0, nullptr};
+    const Studio::Widget widget = testing::widgetOf(R"({"uid": "label"})");
     EXPECT_EQ(text("Text_NpcName", widget), "Pelerin Ustası Şükrü");
     EXPECT_EQ(text("Text_Other", widget), std::nullopt);
 
@@ -46,9 +52,9 @@ TEST(CapeNpcViewTest, NameTextAndNationImages) {
 
     for (const int nation : {1, 2}) {
         view.nation = nation;
-        EXPECT_EQ(visible(Widget{"img_npc_ka", 0, nullptr}), nation != 2);
-        EXPECT_EQ(visible(Widget{"img_npc_el", 0, nullptr}), nation == 2);
-        EXPECT_TRUE(visible(Widget{"img_other", 0, nullptr}));
+        EXPECT_EQ(visible(testing::widgetOf(R"({"uid": "img_npc_ka"})")), nation != 2);
+        EXPECT_EQ(visible(testing::widgetOf(R"({"uid": "img_npc_el"})")), nation == 2);
+        EXPECT_TRUE(visible(testing::widgetOf(R"({"uid": "img_other"})")));
     }
 }
 
