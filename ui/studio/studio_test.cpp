@@ -9,50 +9,18 @@
 #include "testing/fixtures/image_writer.h"
 #include "testing/fonts/fonts.h"
 #include "testing/support/temp_dir.h"
+#include "ui/studio/studio_fixture.h"
 #include "ui/studio/studio_screen.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 
 namespace qv::ui {
 namespace {
 
-constexpr const char* kIndex = "live/ui/studio-index.json";
+using testing::errorOf;
+using testing::kHotbars;
+constexpr const char* kIndex = testing::kIndexPath;
 
-// The contracts every index needs for the two combat hotbars.
-const std::string kHotbars = R"(
-    "combat-hotbar-ka": {"actions": {"9": 9, "33": 33}, "bindings": [], "legacyRects": {"cancel-target": [1, 2, 3, 4],
-        "cancel-area": [5, 6, 7, 8]}, "legacyDefaults": {}, "legacyTexts": {"cancel-target": "Hedef"}},
-    "combat-hotbar-el": {"actions": {"9": 9, "33": 33}, "bindings": [], "legacyRects": {}, "legacyDefaults": {},
-        "legacyTexts": {}})";
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const StudioError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
-class StudioTest : public ::testing::Test {
-public:
-    qv::testing::TempDir main;
-    qv::testing::TempDir bundled;
-    pcshell::LayeredAssets mainAssets{{main.path().string()}};
-    pcshell::LayeredAssets bundledAssets{{bundled.path().string()}};
-    render::CairoPlatform platform{[](const std::string& n) { return qv::testing::installedFont(n); },
-                                   [](const std::string& p) { return qv::testing::installedGameFont(p); }};
-
-    void writeIndexes(const std::string& mainScreens, const std::string& bundledScreens, const std::string& extra = "") {
-        main.write(kIndex, R"({"schemaVersion": 1)" + extra + R"(, "screens": {)" + mainScreens + "}}");
-        bundled.write(kIndex, R"({"schemaVersion": 1, "screens": {)" + bundledScreens + "}}");
-    }
-    std::unique_ptr<Studio> make() { return std::make_unique<Studio>(mainAssets, bundledAssets, platform); }
-    void writeScreen(const std::string& id, const std::string& widgets, const std::string& texts = "{}") {
-        main.write("live/ui/texts/" + id + ".json", texts);
-        main.write("live/ui/layouts/" + id + ".json",
-                   R"({"schemaVersion": 1, "screen": ")" + id + R"(", "viewport": [100, 50], "widgets": )" + widgets + "}");
-    }
-};
+class StudioTest : public ::testing::Test, public testing::StudioFiles {};
 
 TEST_F(StudioTest, TheBundledIndexFillsMissingScreensAndSections) {
     writeIndexes(R"("combat-hotbar-ka": {"actions": {"1": 1}, "bindings": [], "legacyRects": {"cancel-area": [0, 0, 0, 0]},
