@@ -10,6 +10,7 @@
 
 #include "assets/source/layered_assets.h"
 #include "testing/fonts/fonts.h"
+#include "testing/uiart/ui_art.h"
 #include "ui/studio/studio.h"
 #include "ui/studio/studio_screen.h"
 #include "ui/studio/studio_view.h"
@@ -60,6 +61,23 @@ TEST_F(ShippedScreens, EveryScreenLoadsAndDraws) {
         std::size_t inked = 0;
         for (std::uint32_t p : pixels) inked += (p >> 24) != 0;
         EXPECT_GT(inked, pixels.size() / 4);
+    }
+}
+
+TEST_F(ShippedScreens, ThePicturesAreTheOnesTheArtGeneratorDraws) {
+    const auto art = qv::testing::uiArt();
+    EXPECT_GE(art.size(), 10u);
+    for (const auto& [path, bytes] : art) {
+        SCOPED_TRACE(path);
+        std::vector<std::uint32_t> shipped, drawn;
+        const Bitmap a = platform.decode(assets.read(path));
+        const Bitmap b = platform.decode(bytes);
+        ASSERT_NE(a.handle, 0);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        platform.readPixels(a, shipped);
+        platform.readPixels(b, drawn);
+        EXPECT_EQ(shipped, drawn);
     }
 }
 

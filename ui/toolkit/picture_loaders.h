@@ -41,6 +41,10 @@ bool isSafePictureName(std::string_view name);
 
 // The worker protocol shared by the four loaders.
 class PictureLoaderBase {
+public:
+    // Whether the loader is being shut down (the worker checks it between entries).
+    bool stopping();
+
 protected:
     explicit PictureLoaderBase(Platform& platform, PictureFetch fetch);
     virtual ~PictureLoaderBase();
@@ -49,7 +53,6 @@ protected:
     void queueBatchLocked(bool pending);
     // Stops and joins the worker; every derived destructor calls it first.
     void stopWorker();
-    bool stopping();
 
     // Worker side, implemented by each loader: take the queued batch (under
     // the mutex), work through it (without), publish (under the mutex).
