@@ -21,7 +21,8 @@ std::string rgbaOf(int w, int h, const Shader& colorAt) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = colorAt(x, y);
-            out += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c), static_cast<char>(c >> 24)};
+            out += {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c),
+                    static_cast<char>(c >> 24)};
         }
     }
     return out;
@@ -34,7 +35,8 @@ std::string png(int w, int h, const Shader& colorAt) {
 std::string webp(int w, int h, const Shader& colorAt) {
     const std::string rgba = rgbaOf(w, h, colorAt);
     std::uint8_t* out = nullptr;
-    const std::size_t size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
     std::string file(reinterpret_cast<const char*>(out), size);
     WebPFree(out);
     return file;
@@ -88,9 +90,8 @@ std::vector<std::pair<std::string, std::string>> uiArt() {
                          if (x < 16) return y < 8 ? 0xFFD04040u : 0xFF902020u;
                          return y < 8 ? 0xFF4060D0u : 0xFF203090u;
                      }));
-    art.emplace_back(t + "ui/itemicon_noimage.webp", webp(16, 16, [](int x, int y) {
-                         return (x == y || x == 15 - y) ? 0xFFB0B0B0u : 0xFF404040u;
-                     }));
+    art.emplace_back(t + "ui/itemicon_noimage.webp",
+                     webp(16, 16, [](int x, int y) { return (x == y || x == 15 - y) ? 0xFFB0B0B0u : 0xFF404040u; }));
     return art;
 }
 

@@ -18,8 +18,8 @@ constexpr int kShownIconSide = 45;
 
 // The gold tint of the one item whose icon is recoloured (rows: red, green,
 // blue, alpha from source red, green, blue, alpha and a constant).
-constexpr float kGoldTint[20] = {0.34f, 1.14f, 0.12f, 0, 0, 0.085f, 0.285f, 0.03f, 0, 0,
-                                 0.064f, 0.214f, 0.022f, 0, 0, 0, 0, 0, 1, 0};
+constexpr float kGoldTint[20] = {0.34f,  1.14f,  0.12f,  0, 0, 0.085f, 0.285f, 0.03f, 0, 0,
+                                 0.064f, 0.214f, 0.022f, 0, 0, 0,      0,      0,     1, 0};
 
 }  // namespace
 

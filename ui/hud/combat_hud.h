@@ -84,7 +84,8 @@ public:
     Bitmap decodeItemIcon(const std::string& bytes);
     // An item cell: a dark rounded frame, the icon stretched over it (or the
     // item number when it has none) and the count.
-    void drawPanelFrame(Canvas& canvas, std::uint64_t itemId, const RectF& rect, std::int32_t count, std::int32_t flags);
+    void drawPanelFrame(Canvas& canvas, std::uint64_t itemId, const RectF& rect, std::int32_t count,
+                        std::int32_t flags);
     // Releases the icons evicted before this frame (their draw lists are done).
     void releaseQueued();
 

@@ -51,7 +51,11 @@ public:
         item(201, 999);  // its icon file is missing
         item(CombatHud::kTintedItem, 5);
         files["live/lumora-items.bin"] = writer.bytes();
-        for (int n = 1; n <= 100; ++n) files["live/item-icons/" + std::to_string(n) + ".png"] = square(n == 7 ? 45 : n == 8 ? 128 : 64, 0xFF808080);
+        for (int n = 1; n <= 100; ++n)
+            files["live/item-icons/" + std::to_string(n) + ".png"] = square(n == 7   ? 45
+                                                                            : n == 8 ? 128
+                                                                                     : 64,
+                                                                            0xFF808080);
         files["live/skill-icons/42.png"] = square(32, 0xFF0000FF);
         qv::testing::writeDataFiles(dir, files);
         catalog = std::make_unique<core::ItemCatalog>(layered);

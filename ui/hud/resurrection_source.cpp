@@ -31,8 +31,7 @@ LumoraResurrectionSource::StateCallback LumoraResurrectionSource::stateCallback(
         if (locked) return "disabled";
         if (!allSourcesOpen && insideGroup(screen, widget, kRestrictedGroup)) return "disabled";
         const int id = widget.actionCode;
-        if (id == kConfirmButton &&
-            !(selection && (allSourcesOpen || *selection != kRestrictedSelection))) {
+        if (id == kConfirmButton && !(selection && (allSourcesOpen || *selection != kRestrictedSelection))) {
             return "disabled";
         }
         if (id == pressedId) return "pressed";

@@ -55,7 +55,8 @@ TEST(ResurrectionSourceTest, ButtonStates) {
 TEST(ResurrectionSourceTest, GroupIsSearchedThroughThirtyTwoAncestors) {
     std::string widgets = R"([{"uid": "group_1"})";
     for (int i = 1; i < 40; ++i) {
-        widgets += R"(, {"uid": "w)" + std::to_string(i) + R"(", "parent": ")" + (i == 1 ? std::string("group_1") : "w" + std::to_string(i - 1)) + "\"}";
+        widgets += R"(, {"uid": "w)" + std::to_string(i) + R"(", "parent": ")" +
+                   (i == 1 ? std::string("group_1") : "w" + std::to_string(i - 1)) + "\"}";
     }
     const auto screen = testing::screenOf(widgets + "]");
     LumoraResurrectionSource view;

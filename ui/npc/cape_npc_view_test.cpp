@@ -17,8 +17,8 @@ TEST(CapeNpcViewTest, ButtonStates) {
     };
     // Pressed id 3, hover id 4 throughout.
     const Case cases[] = {
-        {false, 0, ""},        {true, 0, ""},        {false, 3, "pressed"}, {false, 4, "hover"},
-        {false, 5, ""},        {true, 3, "disabled"}, {true, 4, "disabled"}, {true, 1, ""},
+        {false, 0, ""}, {true, 0, ""},         {false, 3, "pressed"}, {false, 4, "hover"},
+        {false, 5, ""}, {true, 3, "disabled"}, {true, 4, "disabled"}, {true, 1, ""},
     };
     for (const auto& c : cases) {
         LumoraCapeNpcView view;
@@ -26,15 +26,16 @@ TEST(CapeNpcViewTest, ButtonStates) {
         view.pressedId = 3;
         view.hoverId = 4;
         const auto state = view.stateCallback();
-        const Studio::Widget button = testing::widgetOf(R"({"uid": "btn", "action": "x"})",
-                                                        R"({"x": )" + std::to_string(c.buttonId) + "}");
+        const Studio::Widget button =
+            testing::widgetOf(R"({"uid": "btn", "action": "x"})", R"({"x": )" + std::to_string(c.buttonId) + "}");
         EXPECT_EQ(state(button), c.state) << c.disabled << " " << c.buttonId;
     }
 
     LumoraCapeNpcView view;
     view.disabled = true;
     view.pressedId = 1;
-    EXPECT_EQ(view.stateCallback()(testing::widgetOf(R"({"uid": "btn_close", "action": "x"})", R"({"x": 1})")), "pressed");
+    EXPECT_EQ(view.stateCallback()(testing::widgetOf(R"({"uid": "btn_close", "action": "x"})", R"({"x": 1})")),
+              "pressed");
 }
 
 TEST(CapeNpcViewTest, NameTextAndNationImages) {

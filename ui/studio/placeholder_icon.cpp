@@ -19,7 +19,8 @@ void drawPlaceholderIcon(StudioView& view, Canvas& canvas, const Studio::Widget&
     const IconResult* icon = loader.loaded(key);
     if (icon != nullptr && icon->bitmap.handle != 0) {
         std::vector<float> crop{0, 0, 1, 1};
-        if (const core::json::Value* sprite = widget.json.optObject("sprite")) crop = Studio::readFloats(*sprite, "crop", crop);
+        if (const core::json::Value* sprite = widget.json.optObject("sprite"))
+            crop = Studio::readFloats(*sprite, "crop", crop);
         const auto w = static_cast<float>(icon->bitmap.width), h = static_cast<float>(icon->bitmap.height);
         const RectF source{crop[0] * w, crop[1] * h, crop[2] * w, crop[3] * h};
         const Paint paint;

@@ -20,7 +20,8 @@ namespace {
 std::string webpOf(int w, int h) {
     const std::string rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, '\x60');
     std::uint8_t* out = nullptr;
-    const std::size_t size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
     std::string file(reinterpret_cast<const char*>(out), size);
     WebPFree(out);
     return file;
@@ -41,8 +42,9 @@ public:
 
 TEST_F(PlaceholderIcons, TheLoadedIconReplacesThePlaceholder) {
     StudioView view(*studio, "reward");
-    IconLoader loader(platform, [](const std::string& name) { return name == "ok.webp" ? webpOf(20, 20) : std::string("bad"); },
-                      4, 64);
+    IconLoader loader(
+        platform, [](const std::string& name) { return name == "ok.webp" ? webpOf(20, 20) : std::string("bad"); }, 4,
+        64);
     loader.request({{1, "ok.webp"}, {2, "bad.webp"}});
     while (loader.completedBatches() == 0) {
         if (!loader.poll()) std::this_thread::yield();

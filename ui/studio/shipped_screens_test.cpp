@@ -91,15 +91,16 @@ TEST_F(ShippedScreens, TheSetCoversEveryElementKind) {
         const Value& contract = contracts.getObject(id);
         const Value layout = studio.readJson("live/ui/layouts/" + id + ".json");
         mark("caption layers", contract.optObject("sourceCaptionLayers") != nullptr);
-        mark("legacy rects, defaults and texts", contract.optObject("legacyRects") && contract.optObject("legacyDefaults") &&
-                                                      contract.optObject("legacyTexts"));
+        mark("legacy rects, defaults and texts", contract.optObject("legacyRects") &&
+                                                     contract.optObject("legacyDefaults") &&
+                                                     contract.optObject("legacyTexts"));
         const Value* platforms = layout.optObject("platforms");
         mark("pc override", platforms != nullptr && platforms->optObject("pc") != nullptr);
         mark("placement in pixels", screen->placement.pixels);
         for (const auto& w : screen->byZ) {
             const auto stateSprites = [&](const char* s) { return w->states.contains(s); };
             mark("hover sprite", stateSprites("hover") && w->json.optObject("states") &&
-                                      w->json.optObject("states")->find("hover") != nullptr);
+                                     w->json.optObject("states")->find("hover") != nullptr);
             mark("pressed sprite", stateSprites("pressed"));
             mark("disabled sprite", stateSprites("disabled"));
             mark("selected sprite", stateSprites("selected"));
@@ -142,15 +143,51 @@ TEST_F(ShippedScreens, TheSetCoversEveryElementKind) {
             mark("under-sprite mask", w->underSpriteMask != 0);
         }
     }
-    for (const char* kind : {"alias", "caption layers", "legacy rects, defaults and texts", "pc override",
-                             "placement in pixels", "hover sprite", "pressed sprite", "disabled sprite", "selected sprite",
-                             "state shapes", "state colours", "state text keys", "state text rects", "stretch", "tile",
-                             "contain", "clamp", "nine slices with edges", "flip", "uv region", "shape rect",
-                             "shape roundRect", "shape ellipse", "fill", "stroke", "gradient", "overflow fit",
-                             "overflow clip", "overflow source-clip", "overflow wrap", "overflow source-multiline",
-                             "align left", "align center", "align right", "shadow", "outline", "native alignment",
-                             "parent chain", "anchor", "pivot", "stretch layout", "hit rectangle", "custom widget",
-                             "contour", "under-sprite mask"}) {
+    for (const char* kind : {"alias",
+                             "caption layers",
+                             "legacy rects, defaults and texts",
+                             "pc override",
+                             "placement in pixels",
+                             "hover sprite",
+                             "pressed sprite",
+                             "disabled sprite",
+                             "selected sprite",
+                             "state shapes",
+                             "state colours",
+                             "state text keys",
+                             "state text rects",
+                             "stretch",
+                             "tile",
+                             "contain",
+                             "clamp",
+                             "nine slices with edges",
+                             "flip",
+                             "uv region",
+                             "shape rect",
+                             "shape roundRect",
+                             "shape ellipse",
+                             "fill",
+                             "stroke",
+                             "gradient",
+                             "overflow fit",
+                             "overflow clip",
+                             "overflow source-clip",
+                             "overflow wrap",
+                             "overflow source-multiline",
+                             "align left",
+                             "align center",
+                             "align right",
+                             "shadow",
+                             "outline",
+                             "native alignment",
+                             "parent chain",
+                             "anchor",
+                             "pivot",
+                             "stretch layout",
+                             "hit rectangle",
+                             "custom widget",
+                             "contour",
+                             "under-sprite mask"}) {
         EXPECT_TRUE(seen[kind]) << "no shipped widget shows: " << kind;
     }
 }
@@ -169,14 +206,16 @@ private:
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, double t) {
     std::uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        out |= static_cast<std::uint32_t>(std::lround(((a >> shift) & 0xFF) * (1 - t) + ((b >> shift) & 0xFF) * t)) << shift;
+        out |= static_cast<std::uint32_t>(std::lround(((a >> shift) & 0xFF) * (1 - t) + ((b >> shift) & 0xFF) * t))
+               << shift;
     }
     return out;
 }
 
 int distance(std::uint32_t a, std::uint32_t b) {
     int d = 0;
-    for (int shift = 0; shift < 32; shift += 8) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    for (int shift = 0; shift < 32; shift += 8)
+        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return d;
 }
 
@@ -202,7 +241,9 @@ TEST_P(LauncherDemo, HoverSpriteNineSliceTextAndStretchLandWhereTheLayoutPutsThe
     };
     drawFrame(nullptr);  // learns the region under the pointer
     const std::vector<std::uint32_t> px = render(drawFrame(nullptr), W, H);
-    const auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x)]; };
+    const auto at = [&](int x, int y) {
+        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x)];
+    };
     EXPECT_TRUE(panel.authoredPlacement);
 
     // The start button, hovered: the hover sprite's fill at its centre.
@@ -219,7 +260,8 @@ TEST_P(LauncherDemo, HoverSpriteNineSliceTextAndStretchLandWhereTheLayoutPutsThe
     int inkLeft = W, inkRight = -1, inkTop = H, inkBottom = -1;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x);
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x);
             if (distance(px[i], without[i]) < 40) continue;
             inkLeft = std::min(inkLeft, x);
             inkRight = std::max(inkRight, x + 1);

@@ -86,7 +86,8 @@ void Studio::drawSprite(Studio& studio, Canvas& canvas, const Sprite* s, const R
     std::int32_t saved = -1;
     if (s->flipX || s->flipY) {
         saved = canvas.save();
-        canvas.scaleAbout(s->flipX ? -1.0f : 1.0f, s->flipY ? -1.0f : 1.0f, (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        canvas.scaleAbout(s->flipX ? -1.0f : 1.0f, s->flipY ? -1.0f : 1.0f, (d.left + d.right) / 2,
+                          (d.top + d.bottom) / 2);
     }
     struct Unflip {
         Canvas& canvas;
@@ -159,7 +160,8 @@ void Studio::drawSprite(Studio& studio, Canvas& canvas, const Sprite* s, const R
 std::shared_ptr<Shader> Studio::clampShader(Studio& studio, const Sprite& s, const Bitmap& b, const RectF& src,
                                             const RectF& dst) {
     std::lock_guard lock(studio.mutex());
-    const std::array<float, 8> rects{src.left, src.top, src.right, src.bottom, dst.left, dst.top, dst.right, dst.bottom};
+    const std::array<float, 8> rects{src.left, src.top, src.right, src.bottom,
+                                     dst.left, dst.top, dst.right, dst.bottom};
     if (s.clampShaderCache && s.clampBitmap == b.handle && s.clampRects == rects) return s.clampShaderCache;
     auto shader = std::make_shared<Shader>();
     shader->kind = kBitmapShader;
@@ -243,7 +245,8 @@ void Studio::drawImageNode(ClassicSkin& skin, Paint& paint, Canvas& canvas, cons
     const Value& region = node.getObject("region");
     const Value& uv = node.getArray("uv");
     const Value* texture = node.find("texture");
-    if (texture == nullptr || texture->type == Type::Null) throw core::json::JsonError("JSONObject[texture] not found.");
+    if (texture == nullptr || texture->type == Type::Null)
+        throw core::json::JsonError("JSONObject[texture] not found.");
     const Bitmap image = skin.image(texture->toString());
     if (image.handle == 0) throw std::runtime_error("Nation texture missing");
     const auto edge = [&](std::size_t i, std::int32_t size) {

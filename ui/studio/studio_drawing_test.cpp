@@ -37,13 +37,24 @@ public:
 TEST_F(SpriteDrawing, StretchContainAndFlipRecordOneBitmapDraw) {
     Paint filtered;  // flags 2: smooth sampling
     const RectF half{0, 0, 50, 40};
-    struct Case { const char* json; RectF dest; std::function<void(Canvas&)> expected; };
+    struct Case {
+        const char* json;
+        RectF dest;
+        std::function<void(Canvas&)> expected;
+    };
     const Case cases[] = {
-        {R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 1]})", {0, 0, 200, 40},
-         [&](Canvas& c) { c.drawBitmap(texture, &half, {0, 0, 200, 40}, &filtered); }},
-        {R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 1], "mode": "contain"})", {0, 0, 200, 40},
-         [&](Canvas& c) { c.drawBitmap(texture, &half, {75, 0, 125, 40}, &filtered); }},
-        {R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 1], "flipX": true})", {0, 0, 200, 40},
+        {R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 1]})",
+         {0, 0, 200, 40},
+         [&](Canvas& c) {
+             c.drawBitmap(texture, &half, {0, 0, 200, 40}, &filtered);
+         }},
+        {R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 1], "mode": "contain"})",
+         {0, 0, 200, 40},
+         [&](Canvas& c) {
+             c.drawBitmap(texture, &half, {75, 0, 125, 40}, &filtered);
+         }},
+        {R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 1], "flipX": true})",
+         {0, 0, 200, 40},
          [&](Canvas& c) {
              c.save();
              c.scaleAbout(-1, 1, 100, 20);
@@ -51,7 +62,8 @@ TEST_F(SpriteDrawing, StretchContainAndFlipRecordOneBitmapDraw) {
              c.restoreToCount(1);
          }},
         // A region between texels is rounded half up: 100 x 0.125 = 12.5 -> 13.
-        {R"({"texture": "live/ui/t.png", "uv": [0.125, 0, 1, 1]})", {0, 0, 10, 10},
+        {R"({"texture": "live/ui/t.png", "uv": [0.125, 0, 1, 1]})",
+         {0, 0, 10, 10},
          [&](Canvas& c) {
              const RectF region{13, 0, 100, 40};
              c.drawBitmap(texture, &region, {0, 0, 10, 10}, &filtered);
@@ -87,13 +99,17 @@ TEST_F(SpriteDrawing, NineSlicesSkipEmptyPiecesAndMeetInTheMiddle) {
               expected.commands);
     // No inset on the left: no left column at all.
     Canvas noLeft;
-    Studio::drawSprite(*studio, noLeft, std::make_shared<Studio::Sprite>(sprite(R"({"texture": "live/ui/t.png",
-        "slice": [0, 10, 10, 10]})")).get(), {0, 0, 100, 40}, nullptr);
+    Studio::drawSprite(*studio, noLeft,
+                       std::make_shared<Studio::Sprite>(sprite(R"({"texture": "live/ui/t.png",
+        "slice": [0, 10, 10, 10]})"))
+                           .get(),
+                       {0, 0, 100, 40}, nullptr);
     EXPECT_EQ(noLeft.commands.size(), 6u * (1 + 4 + 1 + 16 + 16 + 1 + 60));
 }
 
 TEST_F(SpriteDrawing, TilesAreCutOnceAndClampShadersBuiltOncePerGeometry) {
-    const Studio::Sprite tiled = sprite(R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 0.5], "mode": "tile", "tileScale": 2})");
+    const Studio::Sprite tiled =
+        sprite(R"({"texture": "live/ui/t.png", "uv": [0, 0, 0.5, 0.5], "mode": "tile", "tileScale": 2})");
     drawn(tiled, {10, 20, 110, 60});
     const std::int32_t cut = tiled.tileBitmap;
     ASSERT_NE(cut, 0);
@@ -104,7 +120,8 @@ TEST_F(SpriteDrawing, TilesAreCutOnceAndClampShadersBuiltOncePerGeometry) {
     studio->drawing().readPixels({cut, 0, 0}, pixels);
     EXPECT_EQ(pixels.size(), 50u * 20u);
 
-    const Studio::Sprite clamped = sprite(R"({"texture": "live/ui/t.png", "sampleMode": "clamp", "uv": [-1, 0, 2, 1]})");
+    const Studio::Sprite clamped =
+        sprite(R"({"texture": "live/ui/t.png", "sampleMode": "clamp", "uv": [-1, 0, 2, 1]})");
     drawn(clamped, {0, 0, 30, 10});
     const auto shader = clamped.clampShaderCache;
     ASSERT_TRUE(shader);
@@ -132,14 +149,18 @@ TEST_F(SpriteDrawing, LegacyImageNodesDrawFromTheSkin) {
     expected.drawBitmap(skin.image("nation.png"), &src, {1, 2, 30, 40}, &white);
     EXPECT_EQ(c.commands, expected.commands);
     EXPECT_EQ(paint.color, 0xFFFFFFFFu);
-    struct Case { const char* node; const char* error; };
-    for (const Case& k : {Case{R"({"uv": [], "texture": "a"})", "JSONObject[region] not found."},
-                          Case{R"({"region": {}, "uv": {}, "texture": "a"})", "JSONObject[uv] is not a JSONArray."},
-                          Case{R"({"region": {}, "uv": []})", "JSONObject[texture] not found."},
-                          Case{R"({"region": {}, "uv": [], "texture": "missing.png"})", "Nation texture missing"},
-                          Case{R"({"region": {"left": "a"}, "uv": [], "texture": "nation.png"})",
-                               "JSONObject[left] is not an int."}}) {
-        EXPECT_EQ(testing::errorOf([&] { Studio::drawImageNode(skin, paint, c, parseText(k.node)); }), k.error) << k.node;
+    struct Case {
+        const char* node;
+        const char* error;
+    };
+    for (const Case& k :
+         {Case{R"({"uv": [], "texture": "a"})", "JSONObject[region] not found."},
+          Case{R"({"region": {}, "uv": {}, "texture": "a"})", "JSONObject[uv] is not a JSONArray."},
+          Case{R"({"region": {}, "uv": []})", "JSONObject[texture] not found."},
+          Case{R"({"region": {}, "uv": [], "texture": "missing.png"})", "Nation texture missing"},
+          Case{R"({"region": {"left": "a"}, "uv": [], "texture": "nation.png"})", "JSONObject[left] is not an int."}}) {
+        EXPECT_EQ(testing::errorOf([&] { Studio::drawImageNode(skin, paint, c, parseText(k.node)); }), k.error)
+            << k.node;
     }
 }
 

@@ -41,7 +41,8 @@ struct StudioFiles {
     render::CairoPlatform platform{[](const std::string& n) { return qv::testing::installedFont(n); },
                                    [](const std::string& p) { return qv::testing::installedGameFont(p); }};
 
-    void writeIndexes(const std::string& mainScreens, const std::string& bundledScreens, const std::string& extra = "") {
+    void writeIndexes(const std::string& mainScreens, const std::string& bundledScreens,
+                      const std::string& extra = "") {
         main.write(kIndexPath, R"({"schemaVersion": 1)" + extra + R"(, "screens": {)" + mainScreens + "}}");
         bundled.write(kIndexPath, R"({"schemaVersion": 1, "screens": {)" + bundledScreens + "}}");
     }
@@ -49,8 +50,8 @@ struct StudioFiles {
     // A screen of design size 100 x 50 (contract "actions" {"": 0, "go": 7}).
     void writeScreen(const std::string& id, const std::string& widgets, const std::string& texts = "{}") {
         main.write("live/ui/texts/" + id + ".json", texts);
-        main.write("live/ui/layouts/" + id + ".json",
-                   R"({"schemaVersion": 1, "screen": ")" + id + R"(", "viewport": [100, 50], "widgets": )" + widgets + "}");
+        main.write("live/ui/layouts/" + id + ".json", R"({"schemaVersion": 1, "screen": ")" + id +
+                                                          R"(", "viewport": [100, 50], "widgets": )" + widgets + "}");
     }
 };
 

@@ -54,7 +54,10 @@ TEST(StudioWidget, ValueRulesReadLooselyTyped) {
 }
 
 TEST(StudioWidget, ConstructionReportsTheFirstBadKey) {
-    struct Case { const char* json; const char* error; };
+    struct Case {
+        const char* json;
+        const char* error;
+    };
     const Case cases[] = {
         {R"({"rect": [1, 2, 3]})", "UI Studio: rect"},
         {R"({"rect": ["1x", 2, 3, 4]})", "UI Studio: non-finite rect"},
@@ -76,7 +79,8 @@ TEST(StudioWidget, ConstructionReportsTheFirstBadKey) {
         {R"({"sprite": {"texture": "a", "uv": [0.5, 0, 0.2, 1]}})", "UI sprite inverted UV"},
         {R"({"sprite": {"texture": "a", "uv": [-2, 0, 3, 1]}})", "UI sprite UV bounds"},
         {R"({"sprite": {"texture": "a", "sampleMode": "clamp", "mode": "tile"}})", "UI clamp/tile/slice combination"},
-        {R"({"sprite": {"texture": "a", "sampleMode": "clamp", "slice": [1, 1, 1, 1]}})", "UI clamp/tile/slice combination"},
+        {R"({"sprite": {"texture": "a", "sampleMode": "clamp", "slice": [1, 1, 1, 1]}})",
+         "UI clamp/tile/slice combination"},
         {R"({"sprite": {"texture": "a", "rect": [0, 0, -1, 1]}})", "UI sprite rectangle"},
         {R"({"shape": {"gradient": ["#ff000000"]}})", "UI gradient"},
         {R"({"states": {"hover": 3}})", "UI Studio: unsafe texture"},
@@ -87,13 +91,17 @@ TEST(StudioWidget, ConstructionReportsTheFirstBadKey) {
     EXPECT_EQ(errorOf([] { widgetOf(R"({"iconScale": 0.1, "wrapFontSize": 512})"); }), "(no error)");
     EXPECT_EQ(errorOf([] { widgetOf(R"({"sprite": {"texture": "a", "sampleMode": "clamp", "uv": [-2, 0, 3, 1]}})"); }),
               "(no error)");
-    EXPECT_EQ(errorOf([] { widgetOf(R"({"sprite": {"texture": ")" + std::string(239, 'a') + R"("}})"); }), "(no error)");
+    EXPECT_EQ(errorOf([] { widgetOf(R"({"sprite": {"texture": ")" + std::string(239, 'a') + R"("}})"); }),
+              "(no error)");
     EXPECT_EQ(errorOf([] { widgetOf(R"({"sprite": {"texture": ")" + std::string(240, 'a') + R"("}})"); }),
               "UI Studio: unsafe texture");
 }
 
 TEST(StudioWidget, ColoursAreTakenAsWritten) {
-    struct Case { const char* text; std::uint32_t color; };
+    struct Case {
+        const char* text;
+        std::uint32_t color;
+    };
     for (const Case& c : {Case{"#ff0000", 0x00FF0000}, Case{"#ffff0000", 0xFFFF0000}, Case{"#-1", 0xFFFFFFFF},
                           Case{"x+10", 0x10}, Case{"#1ffffffff", 0xFFFFFFFF}}) {
         EXPECT_EQ(Studio::parseColor(c.text), c.color) << c.text;
@@ -134,11 +142,13 @@ TEST(StudioWidget, InteractiveWidgetsShowTheirPressedStyleOnHover) {
     EXPECT_EQ(button.spriteFor("hover")->texture, "p.png");
 
     const Studio::Widget ownHover = widgetOf(R"({"action": "go", "states": {"pressed": {"texture": "p.png"}},
-        "stateColors": {"hover": "#ff0000ff"}})", actions);
+        "stateColors": {"hover": "#ff0000ff"}})",
+                                             actions);
     EXPECT_FALSE(ownHover.states.contains("hover"));
     const Studio::Widget plain = widgetOf(R"({"sprite": {"texture": "n.png"}})", actions);
     EXPECT_FALSE(plain.states.contains("hover"));
-    const Studio::Widget fromSprite = widgetOf(R"({"action": "go", "sprite": {"texture": "n.png"}, "color": "#ff112233"})", actions);
+    const Studio::Widget fromSprite =
+        widgetOf(R"({"action": "go", "sprite": {"texture": "n.png"}, "color": "#ff112233"})", actions);
     EXPECT_EQ(fromSprite.states.at("hover")->texture, "n.png");
     EXPECT_EQ(fromSprite.stateColors.at("hover"), 0xFF112233u);
 }
@@ -146,7 +156,10 @@ TEST(StudioWidget, InteractiveWidgetsShowTheirPressedStyleOnHover) {
 TEST(StudioWidget, ClassicShapeLayersAreDrawnBeneathTheSprite) {
     const auto legacy = core::json::parseText(R"({"shape": {"type": "rect", "fill": "#ff000000", "stroke": "#ff00ff00",
         "strokeWidth": 2}, "sprite": {"texture": "x.png"}})");
-    struct Case { const char* shape; int mask; };
+    struct Case {
+        const char* shape;
+        int mask;
+    };
     const Case cases[] = {
         {R"({"type": "rect", "fill": "#ff000000", "stroke": "#ff00ff00", "strokeWidth": 2})", 3},
         {R"({"type": "rect", "fill": "#ff000001", "stroke": "#ff00ff00", "strokeWidth": 2})", 2},

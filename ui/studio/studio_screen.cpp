@@ -51,7 +51,8 @@ Studio::Screen::Screen(const std::string& screenId, const Value& layout, const V
     designWidth = viewport[0];
     designHeight = viewport[1];
 
-    const Value* p = presentIn(override, "placement") ? override->optObject("placement") : layout.optObject("placement");
+    const Value* p =
+        presentIn(override, "placement") ? override->optObject("placement") : layout.optObject("placement");
     if (p != nullptr) {
         placement.present = true;
         placement.anchor = twoOf(*p, "anchor");

@@ -61,7 +61,8 @@ public:
     // The widget's text for a state; empty when the texts lack it.
     std::string text(const Widget& widget, const std::string& state) const;
     // The text with its {name} placeholders filled from (name, value) pairs.
-    std::string textWithArgs(std::string_view uid, const std::string& state, const std::vector<std::string>& args) const;
+    std::string textWithArgs(std::string_view uid, const std::string& state,
+                             const std::vector<std::string>& args) const;
     // The button whose state a caption layer follows, else the widget itself.
     const Widget& captionOwner(const Widget& widget) const;
 

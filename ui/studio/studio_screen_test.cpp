@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "core/json/reader.h"
+#include "testing/support/seeds.h"
 #include "ui/studio/studio_test_support.h"
 #include "ui/toolkit/canvas.h"
 #include "ui/toolkit/surface.h"
@@ -29,14 +32,21 @@ TEST(StudioScreen, ConstructionChecksLayoutContractAndWidgets) {
         Studio::Screen("s", parseText(layout), parseText(texts), parseText(contract), "pc");
     };
     const std::string ok = R"({"actions": {"": 0, "b": 1}, "bindings": [""]})";
-    struct Case { const char* name; std::string layout; std::string contract; const char* error; };
+    struct Case {
+        const char* name;
+        std::string layout;
+        std::string contract;
+        const char* error;
+    };
     const Case cases[] = {
         {"schema 2", R"({"schemaVersion": 2, "screen": "s", "widgets": []})", ok, "UI Studio: invalid screen s"},
         {"another screen", R"({"schemaVersion": 1, "screen": "t", "widgets": []})", ok, "UI Studio: invalid screen s"},
         {"no widgets", R"({"schemaVersion": 1, "screen": "s"})", ok, "UI Studio: widgets"},
         {"override widgets not an array", R"({"schemaVersion": 1, "screen": "s", "widgets": [],
-            "platforms": {"pc": {"widgets": {}}}})", ok, "UI Studio: widgets"},
-        {"no bindings", R"({"schemaVersion": 1, "screen": "s", "widgets": []})", R"({"actions": {}})", "UI Studio: contract s"},
+            "platforms": {"pc": {"widgets": {}}}})",
+         ok, "UI Studio: widgets"},
+        {"no bindings", R"({"schemaVersion": 1, "screen": "s", "widgets": []})", R"({"actions": {}})",
+         "UI Studio: contract s"},
         {"duplicate uid", R"({"schemaVersion": 1, "screen": "s", "widgets": [{"uid": "a"}, {"uid": "a"}]})", ok,
          "UI Studio: duplicate a"},
         {"missing text", R"({"schemaVersion": 1, "screen": "s", "widgets": [{"uid": "a", "textKey": "t"}]})", ok,
@@ -44,11 +54,13 @@ TEST(StudioScreen, ConstructionChecksLayoutContractAndWidgets) {
         {"unknown parent", R"({"schemaVersion": 1, "screen": "s", "widgets": [{"uid": "a", "parent": "x"}]})", ok,
          "s: unknown widget x"},
         {"parent cycle", R"({"schemaVersion": 1, "screen": "s", "widgets": [{"uid": "a", "parent": "b"},
-            {"uid": "b", "parent": "a"}]})", ok, "s: parent cycle"},
+            {"uid": "b", "parent": "a"}]})",
+         ok, "s: parent cycle"},
         {"caption owners not an object", R"({"schemaVersion": 1, "screen": "s", "widgets": []})",
          R"({"actions": {"": 0}, "bindings": [""], "sourceCaptionLayers": []})", "UI Studio: caption-owner object"},
         {"too many caption owners", R"({"schemaVersion": 1, "screen": "s", "widgets": []})",
-         R"({"actions": {"": 0}, "bindings": [""], "sourceCaptionLayers": {"a": {}}})", "UI Studio: caption-owner count"},
+         R"({"actions": {"": 0}, "bindings": [""], "sourceCaptionLayers": {"a": {}}})",
+         "UI Studio: caption-owner count"},
         {"caption layer 8", R"({"schemaVersion": 1, "screen": "s", "widgets": [{"uid": "c", "kind": "text"},
             {"uid": "b", "kind": "button"}]})",
          R"({"actions": {"": 0}, "bindings": [""], "sourceCaptionLayers": {"c": {"button": "b", "layer": 8}}})",
@@ -58,7 +70,10 @@ TEST(StudioScreen, ConstructionChecksLayoutContractAndWidgets) {
          R"({"actions": {"": 0}, "bindings": [""], "sourceCaptionLayers": {"c": {"button": "b", "layer": 1}}})",
          "UI Studio: invalid caption state owner c"},
     };
-    for (const Case& c : cases) EXPECT_EQ(errorOf([&] { build(c.layout, c.contract); }), c.error) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { build(c.layout, c.contract); }), c.error) << c.name;
+        qv::testing::writeSeed("studio_screen", c.name, c.layout);
+    }
 
     // The "pc" override replaces the viewport, the placement and the widgets.
     const Studio::Screen s("s", parseText(R"({"schemaVersion": "1", "screen": "s", "viewport": [10, 10],
@@ -73,6 +88,16 @@ TEST(StudioScreen, ConstructionChecksLayoutContractAndWidgets) {
     EXPECT_EQ(s.placement.anchor[0], 0);
     EXPECT_NE(s.find("pc"), nullptr);
     EXPECT_EQ(s.find("base"), nullptr);
+}
+
+TEST(StudioScreen, ShippedLayoutsSeedTheFuzzer) {
+    for (const char* id : {"lumora-launcher", "lumora-messagebox-v25", "combat-hotbar-ka"}) {
+        std::ifstream in(std::string(QV_SOURCE_DIR) + "/ortak/assets/live/ui/layouts/" + id + ".json");
+        std::stringstream layout;
+        layout << in.rdbuf();
+        EXPECT_FALSE(layout.str().empty()) << id;
+        qv::testing::writeSeed("studio_screen", id, layout.str());
+    }
 }
 
 TEST(StudioScreen, RectanglesFollowAnchorsPivotsAndStretch) {
@@ -110,12 +135,17 @@ TEST(StudioScreen, VisibilityAndCustomWidgetsFollowTheParentChain) {
 }
 
 TEST(StudioScreen, TextsTakeStatesAndArgumentsInOnePass) {
-    const auto s = screenOf(R"([{"uid": "t", "textKey": "main", "stateTextKeys": {"pressed": "down", "hover": "missing"}}])",
-                            100, 100, R"({"main": "{n}/{n}", "down": "basılı", "loop": "{a}", "count": 3})");
+    const auto s =
+        screenOf(R"([{"uid": "t", "textKey": "main", "stateTextKeys": {"pressed": "down", "hover": "missing"}}])", 100,
+                 100, R"({"main": "{n}/{n}", "down": "basılı", "loop": "{a}", "count": 3})");
     EXPECT_EQ(s->text(s->widget("t"), ""), "{n}/{n}");
     EXPECT_EQ(s->text(s->widget("t"), "pressed"), "basılı");
     EXPECT_EQ(s->text(s->widget("t"), "hover"), "");
-    struct Case { std::string text; std::vector<std::string> args; std::string result; };
+    struct Case {
+        std::string text;
+        std::vector<std::string> args;
+        std::string result;
+    };
     const Case cases[] = {
         {"{n}/{n}", {"n", "5", "n", "6"}, "5/5"},
         {"{a}", {"a", "{a}"}, "{a}"},
@@ -162,7 +192,8 @@ TEST(StudioScreen, ActivationHandsThePlacementToTheDrawingSurface) {
 }
 
 TEST(StudioScreen, MessageListsScrollBeyondTheRowsThatFit) {
-    const auto s = screenOf(R"([{"uid": "message", "rect": [0, 0, 100, 100]}, {"uid": "row", "rect": [0, 0, 100, 30]}])");
+    const auto s =
+        screenOf(R"([{"uid": "message", "rect": [0, 0, 100, 100]}, {"uid": "row", "rect": [0, 0, 100, 30]}])");
     EXPECT_EQ(listRowCount(*s, 10, "row"), 7u);
     EXPECT_EQ(listRowCount(*s, 2, "row"), 0u);
     EXPECT_EQ(listRowCount(*screenOf(R"([{"uid": "row", "rect": [0, 0, 1, 30]}])"), 4, "row"), 3u);

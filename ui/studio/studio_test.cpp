@@ -23,9 +23,10 @@ constexpr const char* kIndex = testing::kIndexPath;
 class StudioTest : public ::testing::Test, public testing::StudioFiles {};
 
 TEST_F(StudioTest, TheBundledIndexFillsMissingScreensAndSections) {
-    writeIndexes(R"("combat-hotbar-ka": {"actions": {"1": 1}, "bindings": [], "legacyRects": {"cancel-area": [0, 0, 0, 0]},
+    writeIndexes(
+        R"("combat-hotbar-ka": {"actions": {"1": 1}, "bindings": [], "legacyRects": {"cancel-area": [0, 0, 0, 0]},
                     "legacyDefaults": {}, "legacyTexts": {}})",
-                 kHotbars + R"(, "extra": {"actions": {}, "bindings": []})");
+        kHotbars + R"(, "extra": {"actions": {}, "bindings": []})");
     const auto studio = make();
     const core::json::Value& screens = studio->index.getObject("screens");
     const core::json::Value& ka = screens.getObject("combat-hotbar-ka");
@@ -41,27 +42,51 @@ TEST_F(StudioTest, TheBundledIndexFillsMissingScreensAndSections) {
 }
 
 TEST_F(StudioTest, ConstructionFailsWithTheIndexAndBundleTexts) {
-    struct Case { const char* name; std::function<void(StudioTest&)> write; std::string error; };
+    struct Case {
+        const char* name;
+        std::function<void(StudioTest&)> write;
+        std::string error;
+    };
     const Case cases[] = {
-        {"no index", [](StudioTest&) {}, "UI Studio: live/ui/studio-index.json: Asset bulunamadı: live/ui/studio-index.json"},
-        {"schema 2", [](StudioTest& t) { t.writeIndexes("", kHotbars); t.main.write(kIndex, R"({"schemaVersion": 2})"); },
+        {"no index", [](StudioTest&) {},
+         "UI Studio: live/ui/studio-index.json: Asset bulunamadı: live/ui/studio-index.json"},
+        {"schema 2",
+         [](StudioTest& t) {
+             t.writeIndexes("", kHotbars);
+             t.main.write(kIndex, R"({"schemaVersion": 2})");
+         },
          "UI Studio: schema"},
-        {"schema text", [](StudioTest& t) { t.writeIndexes("", kHotbars); t.main.write(kIndex, R"({"schemaVersion": "x"})"); },
+        {"schema text",
+         [](StudioTest& t) {
+             t.writeIndexes("", kHotbars);
+             t.main.write(kIndex, R"({"schemaVersion": "x"})");
+         },
          "UI Studio: schema"},
-        {"bundled schema", [](StudioTest& t) { t.writeIndexes("", kHotbars); t.bundled.write(kIndex, R"({"schemaVersion": 3})"); },
+        {"bundled schema",
+         [](StudioTest& t) {
+             t.writeIndexes("", kHotbars);
+             t.bundled.write(kIndex, R"({"schemaVersion": 3})");
+         },
          "Bundled UI Studio schema"},
-        {"bundled hotbar missing", [](StudioTest& t) {
-             t.writeIndexes("", R"("combat-hotbar-ka": {"actions": {}, "bindings": [], "legacyRects": {}, "legacyDefaults": {},
+        {"bundled hotbar missing",
+         [](StudioTest& t) {
+             t.writeIndexes(
+                 "", R"("combat-hotbar-ka": {"actions": {}, "bindings": [], "legacyRects": {}, "legacyDefaults": {},
                  "legacyTexts": {}})");
-         }, "UI Studio: bundled screen contracts: JSONObject[combat-hotbar-el] not found."},
-        {"bundled section missing", [](StudioTest& t) {
+         },
+         "UI Studio: bundled screen contracts: JSONObject[combat-hotbar-el] not found."},
+        {"bundled section missing",
+         [](StudioTest& t) {
              t.writeIndexes("", R"("combat-hotbar-ka": {"actions": {}, "bindings": []},
                  "combat-hotbar-el": {"actions": {}, "bindings": []})");
-         }, "UI Studio: bundled screen contracts: JSONObject[legacyRects] not found."},
-        {"index screens not an object", [](StudioTest& t) {
+         },
+         "UI Studio: bundled screen contracts: JSONObject[legacyRects] not found."},
+        {"index screens not an object",
+         [](StudioTest& t) {
              t.writeIndexes("", kHotbars);
              t.main.write(kIndex, R"({"schemaVersion": 1, "screens": []})");
-         }, "UI Studio: bundled screen contracts: JSONObject[screens] is not a JSONObject."},
+         },
+         "UI Studio: bundled screen contracts: JSONObject[screens] is not a JSONObject."},
     };
     for (const Case& c : cases) {
         main.write(kIndex, "");
@@ -76,14 +101,18 @@ TEST_F(StudioTest, ConstructionFailsWithTheIndexAndBundleTexts) {
 
 TEST_F(StudioTest, ScreensAreLoadedOnceAndPreloadTheirPictures) {
     writeIndexes(R"("pics": {"actions": {"": 0}, "bindings": [""]}, "uif": {"actions": {"": 0}, "bindings": [""]},
-                    "textless": {"actions": {"": 0}, "bindings": [""]})", kHotbars);
+                    "textless": {"actions": {"": 0}, "bindings": [""]})",
+                 kHotbars);
     const std::string png = qv::testing::writePngRgba(2, 2, std::string(16, '\xff'));
     main.write("live/ui/a.png", png);
     main.write("live/ui/b.png", png);
-    writeScreen("pics", R"([{"uid": "w", "sprite": {"texture": "live/ui/a.png"}, "states": {"x": {"texture": "live/ui/b.png"}}}])");
+    writeScreen(
+        "pics",
+        R"([{"uid": "w", "sprite": {"texture": "live/ui/a.png"}, "states": {"x": {"texture": "live/ui/b.png"}}}])");
     writeScreen("uif", R"([{"uid": "w", "sprite": {"texture": "live/ui/a.png"}}])");
-    main.write("live/ui/layouts/uif.json",
-               R"({"schemaVersion": 1, "screen": "uif", "adapter": "uif", "widgets": [{"sprite": {"texture": "live/ui/a.png"}}]})");
+    main.write(
+        "live/ui/layouts/uif.json",
+        R"({"schemaVersion": 1, "screen": "uif", "adapter": "uif", "widgets": [{"sprite": {"texture": "live/ui/a.png"}}]})");
     main.write("live/ui/layouts/textless.json", R"({"schemaVersion": 1, "screen": "textless", "widgets": []})");
     auto studio = make();
 
@@ -129,7 +158,8 @@ TEST_F(StudioTest, ReadJsonWrapsReadAndParseFailures) {
     writeIndexes("", kHotbars);
     auto studio = make();
     main.write("live/ui/bad.json", "{\"a\": }");
-    EXPECT_EQ(errorOf([&] { studio->readJson("live/ui/bad.json"); }), "UI Studio: live/ui/bad.json: Geçersiz JSON değeri");
+    EXPECT_EQ(errorOf([&] { studio->readJson("live/ui/bad.json"); }),
+              "UI Studio: live/ui/bad.json: Geçersiz JSON değeri");
     EXPECT_EQ(errorOf([&] { studio->readJson("../x.json"); }), "UI Studio: ../x.json: Geçersiz veri yolu.");
 }
 

@@ -22,10 +22,11 @@ inline Studio::Widget widgetOf(const std::string& object, const std::string& act
 inline std::shared_ptr<Studio::Screen> screenOf(const std::string& widgets, float width = 100, float height = 100,
                                                 const std::string& texts = "{}",
                                                 const std::string& contractExtra = "") {
-    const std::string layout = R"({"schemaVersion": 1, "screen": "test", "viewport": [)" + std::to_string(width) + ", " +
-                               std::to_string(height) + R"(], "widgets": )" + widgets + "}";
-    const std::string contract = R"({"actions": {"": 0, "a1": 1, "a2": 2, "a3": 3, "a4": 4, "a5": 5}, "bindings": ["", "b"])" +
-                                 contractExtra + "}";
+    const std::string layout = R"({"schemaVersion": 1, "screen": "test", "viewport": [)" + std::to_string(width) +
+                               ", " + std::to_string(height) + R"(], "widgets": )" + widgets + "}";
+    const std::string contract =
+        R"({"actions": {"": 0, "a1": 1, "a2": 2, "a3": 3, "a4": 4, "a5": 5}, "bindings": ["", "b"])" + contractExtra +
+        "}";
     return std::make_shared<Studio::Screen>("test", core::json::parseText(layout), core::json::parseText(texts),
                                             core::json::parseText(contract), "pc");
 }

@@ -72,7 +72,8 @@ StudioView::StudioView(Studio& studio, const std::string& screenName, std::strin
     fixedRect = RectF{x, y, x + static_cast<float>(r->optDoubleAt(2)), y + static_cast<float>(r->optDoubleAt(3))};
 }
 
-StudioView::StudioView(Studio& studio, std::shared_ptr<Studio::Screen> screen) : studio_(studio), screen_(std::move(screen)) {
+StudioView::StudioView(Studio& studio, std::shared_ptr<Studio::Screen> screen)
+    : studio_(studio), screen_(std::move(screen)) {
     if (!screen_) throw StudioError("Missing authored preview screen");
     contentWidth = screen_->designWidth;
     contentHeight = screen_->designHeight;
@@ -124,8 +125,8 @@ StudioView& StudioView::place(float x, float y, float width, float height) {
 
 RectF StudioView::contentRect(const RectF& r) const {
     const RectF b = bounds();
-    return {(r.left - b.left) * scaleX + originX, (r.top - b.top) * scaleY + originY, (r.right - b.left) * scaleX + originX,
-            (r.bottom - b.top) * scaleY + originY};
+    return {(r.left - b.left) * scaleX + originX, (r.top - b.top) * scaleY + originY,
+            (r.right - b.left) * scaleX + originX, (r.bottom - b.top) * scaleY + originY};
 }
 
 RectF StudioView::widgetRectById(const std::string& id) const {
@@ -136,7 +137,8 @@ RectF StudioView::widgetRect(const std::string& id) const {
     const Studio::Widget& w = screen_->widget(resolveId(id));
     if (!shown(w) || !isAnchorChild(w)) return {};
     const RectF r = screen_->rectOf(w, layoutWidth(), layoutHeight());
-    return contentRect({r.left + w.hit[0], r.top + w.hit[1], r.left + w.hit[0] + w.hit[2], r.top + w.hit[1] + w.hit[3]});
+    return contentRect(
+        {r.left + w.hit[0], r.top + w.hit[1], r.left + w.hit[0] + w.hit[2], r.top + w.hit[1] + w.hit[3]});
 }
 
 RectF StudioView::pageRect(const Studio::Screen& screen) {
@@ -212,8 +214,8 @@ void StudioView::drawWidgetAt(Studio& studio, Canvas& canvas, const Studio::Scre
                         !textUnscaled, spriteExtra, false);
     }
     if (textUnscaled && !w.textKey.empty()) {
-        Studio::drawWidgetText(studio, canvas, screen, w, target, text ? *text : screen.text(w, state.value_or("")), color,
-                               state.value_or(""), true);
+        Studio::drawWidgetText(studio, canvas, screen, w, target, text ? *text : screen.text(w, state.value_or("")),
+                               color, state.value_or(""), true);
     }
 }
 
@@ -264,8 +266,8 @@ void StudioView::drawStateWidget(Canvas& canvas, const StateHook& stateHook, con
         std::string state = stateHook ? stateHook(owner) : std::string();
         if (owner.isInteractive() && canvas.tracker != nullptr) {
             const RectF ownerRect = screen_->rectOf(owner, layoutWidth(), layoutHeight());
-            const bool hovered =
-                canvas.tracker->intersectClip(reinterpret_cast<std::uintptr_t>(&owner), screen_->clipToWidget(owner, ownerRect));
+            const bool hovered = canvas.tracker->intersectClip(reinterpret_cast<std::uintptr_t>(&owner),
+                                                               screen_->clipToWidget(owner, ownerRect));
             if (hovered && (state.empty() || state == "normal")) state = "hover";
         }
         const std::optional<std::string> text = textHook ? textHook(owner, *w) : std::nullopt;

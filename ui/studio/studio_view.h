@@ -42,8 +42,8 @@ public:
     std::string text(const std::string& id, const std::vector<std::string>& args = {}) const;
 
     // One widget in one state into `rect` (canvas coordinates, the whole widget).
-    static void drawStateSprite(Studio& studio, Canvas& canvas, const Studio::Screen& screen, const Studio::Widget& widget,
-                                const RectF& rect, const std::optional<std::string>& text,
+    static void drawStateSprite(Studio& studio, Canvas& canvas, const Studio::Screen& screen,
+                                const Studio::Widget& widget, const RectF& rect, const std::optional<std::string>& text,
                                 const std::optional<std::string>& state, std::uint32_t color,
                                 const Studio::Sprite* spriteOverride, bool drawText, const Paint* spriteExtra,
                                 bool keepText);
@@ -53,8 +53,9 @@ public:
                              const std::optional<std::string>& state, std::uint32_t color,
                              const Studio::Sprite* spriteOverride, bool textUnscaled, const Paint* spriteExtra);
     // Only the frame (stroke and contour) of a widget fitted into a target.
-    static void drawWidgetFramed(Studio& studio, Canvas& canvas, const Studio::Screen& screen, const Studio::Widget& widget,
-                                 const RectF& target, const std::optional<std::string>& state);
+    static void drawWidgetFramed(Studio& studio, Canvas& canvas, const Studio::Screen& screen,
+                                 const Studio::Widget& widget, const RectF& target,
+                                 const std::optional<std::string>& state);
 
     void drawById(Canvas& canvas, const std::string& id, const std::optional<std::string>& text = std::nullopt,
                   const std::optional<std::string>& state = std::nullopt);

@@ -26,14 +26,27 @@ std::vector<std::uint32_t> bitmapsDrawn(const std::vector<std::uint8_t>& list) {
     };
     while (!in.atEnd()) {
         switch (const std::uint8_t op = in.byte()) {
-            case kSave: case kRestore: break;
+            case kSave:
+            case kRestore: break;
             case kRestoreToCount: in.i32(); break;
-            case kTranslate: case kScale: skip(2); break;
+            case kTranslate:
+            case kScale: skip(2); break;
             case kScaleAbout: skip(4); break;
             case kClipRect: skip(4); break;
-            case kDrawRect: case kDrawOval: skip(4); render::readPaint(in); break;
-            case kDrawRoundRect: skip(6); render::readPaint(in); break;
-            case kDrawText: in.string(); skip(2); render::readPaint(in); break;
+            case kDrawRect:
+            case kDrawOval:
+                skip(4);
+                render::readPaint(in);
+                break;
+            case kDrawRoundRect:
+                skip(6);
+                render::readPaint(in);
+                break;
+            case kDrawText:
+                in.string();
+                skip(2);
+                render::readPaint(in);
+                break;
             case kDrawBitmapRect:
                 out.push_back(in.u32());
                 if (in.byte() != 0) skip(4);
@@ -54,7 +67,8 @@ public:
             "skills-tree-a": {"actions": {"": 0}, "bindings": [""]})",
                      testing::kHotbars);
         for (const char* name : {"n", "h", "p"}) {
-            main.write(std::string("live/ui/") + name + ".png", qv::testing::writePngRgba(4, 4, std::string(64, '\x50')));
+            main.write(std::string("live/ui/") + name + ".png",
+                       qv::testing::writePngRgba(4, 4, std::string(64, '\x50')));
         }
         writeScreen("view", R"([
             {"uid": "box", "rect": [50, 50, 100, 50]},
@@ -140,8 +154,8 @@ TEST_F(ViewTest, ButtonsAreDrawnInTheirStatesWithHoverFromTheTracker) {
     Canvas c;
     StudioView::drawWidgetAt(*studio, c, *screen, button, {5, 5, 5, 30}, std::nullopt, std::nullopt, 0, nullptr, false,
                              nullptr);
-    StudioView::drawWidgetAt(*studio, c, *screen, screen->widget("blank"), {0, 0, 10, 10}, std::nullopt, std::nullopt, 0,
-                             nullptr, false, nullptr);
+    StudioView::drawWidgetAt(*studio, c, *screen, screen->widget("blank"), {0, 0, 10, 10}, std::nullopt, std::nullopt,
+                             0, nullptr, false, nullptr);
     EXPECT_TRUE(c.commands.empty());
 }
 
@@ -161,10 +175,13 @@ TEST_F(ViewTest, ViewDrawingKeepsTheCanvasBalancedAndCallsItsHooks) {
     EXPECT_FALSE(bitmapsDrawn(c.commands).empty());
     EXPECT_THROW(view.draw(c, nullptr), std::bad_function_call);
     std::vector<std::string> states;
-    view.drawStateWidget(c, [&](const Studio::Widget& w) {
-        states.push_back(w.uid);
-        return std::string("pressed");
-    }, nullptr, [](const Studio::Widget& w) { return w.uid == "button"; });
+    view.drawStateWidget(
+        c,
+        [&](const Studio::Widget& w) {
+            states.push_back(w.uid);
+            return std::string("pressed");
+        },
+        nullptr, [](const Studio::Widget& w) { return w.uid == "button"; });
     EXPECT_EQ(states, std::vector<std::string>{"button"});
     EXPECT_THROW(view.drawById(c, "nope"), StudioError);
     EXPECT_EQ(c.saveCount, 1);

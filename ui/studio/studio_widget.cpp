@@ -74,7 +74,8 @@ Studio::Shape::Shape(const Value& value) {
     const Value* g = o.find("gradient");
     if (g != nullptr && g->type == Type::Array) {
         if (g->elements.size() < 2 || g->elements.size() > 8) throw StudioError("UI gradient");
-        for (const Value& c : g->elements) gradient.push_back(parseColor(c.type == Type::Null ? std::string() : c.toString()));
+        for (const Value& c : g->elements)
+            gradient.push_back(parseColor(c.type == Type::Null ? std::string() : c.toString()));
     }
 }
 
@@ -176,7 +177,8 @@ Studio::Widget::Widget(const Value& object, const Value& actions, const Value& b
     actionCode = code->asLong(value) ? static_cast<std::int32_t>(value) : 0;
     bool bound = false;
     for (const Value& b : bindings.elements) {
-        if ((b.type == Type::Null || b.type == Type::Array || b.type == Type::Object ? std::string() : b.toString()) == binding) {
+        if ((b.type == Type::Null || b.type == Type::Array || b.type == Type::Object ? std::string() : b.toString()) ==
+            binding) {
             bound = true;
             break;
         }
@@ -262,11 +264,18 @@ std::uint32_t Studio::parseColor(const std::string& text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return fail();
-        if (value > (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - static_cast<std::uint64_t>(digit)) / 16) return fail();
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return fail();
+        if (value >
+            (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - static_cast<std::uint64_t>(digit)) /
+                16)
+            return fail();
         value = value * 16 + static_cast<std::uint64_t>(digit);
     }
     if (negative) value = ~value + 1;

@@ -140,7 +140,8 @@ void Layout::characterWrap(const std::string& text) {
     const float h = d_ > 0 ? std::max(natural, w_.lineSpacing) : std::max(w_.lineSpacing, 1.0f);
     const float fit = std::floor(height() / h);
     const std::size_t visible = !(fit > 0) ? 0 : std::min(lines.size(), static_cast<std::size_t>(std::min(fit, 1e6f)));
-    for (std::size_t j = 0; j < visible; ++j) drawLine(lines[j], r_.left, r_.top - m.ascent + static_cast<float>(j) * h);
+    for (std::size_t j = 0; j < visible; ++j)
+        drawLine(lines[j], r_.left, r_.top - m.ascent + static_cast<float>(j) * h);
 }
 
 void Layout::explicitLines(const std::string& text) {
@@ -291,8 +292,8 @@ void Layout::singleLine(const std::string& text) {
 
 }  // namespace
 
-void layoutText(Studio& studio, Canvas& canvas, const Studio::Widget& widget, const std::string& text, const RectF* rect,
-                std::uint32_t color, float fontSizeOverride) {
+void layoutText(Studio& studio, Canvas& canvas, const Studio::Widget& widget, const std::string& text,
+                const RectF* rect, std::uint32_t color, float fontSizeOverride) {
     if (rect == nullptr) return;
     Layout layout(studio, canvas, widget, *rect, color, fontSizeOverride);
     if (widget.overflow == "source-multiline") {

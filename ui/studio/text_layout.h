@@ -13,8 +13,8 @@ namespace qv::ui {
 // condensed, shrunk, cut or clipped to fit), with the widget's font, shadow,
 // outline and alignment. Measures through the Studio's drawing platform. A
 // font size override of 0 or less means the widget's own size.
-void layoutText(Studio& studio, Canvas& canvas, const Studio::Widget& widget, const std::string& text, const RectF* rect,
-                std::uint32_t color, float fontSizeOverride);
+void layoutText(Studio& studio, Canvas& canvas, const Studio::Widget& widget, const std::string& text,
+                const RectF* rect, std::uint32_t color, float fontSizeOverride);
 
 // Draws the layers of a widget shape that `mask` names (1 the fill, 2 the
 // stroke): a rectangle, a rounded rectangle ("roundRect") or an ellipse.

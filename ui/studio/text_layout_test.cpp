@@ -42,11 +42,23 @@ Recording read(const std::vector<std::uint8_t>& list) {
     while (!in.atEnd()) {
         const std::uint8_t op = in.byte();
         switch (op) {
-            case kSave: case kRestore: break;
+            case kSave:
+            case kRestore: break;
             case kRestoreToCount: in.i32(); break;
             case kClipRect: out.clips.push_back(rect()); break;
-            case kDrawRect: case kDrawOval: rect(); render::readPaint(in); out.shapes.push_back(op); break;
-            case kDrawRoundRect: rect(); in.f32(); in.f32(); render::readPaint(in); out.shapes.push_back(op); break;
+            case kDrawRect:
+            case kDrawOval:
+                rect();
+                render::readPaint(in);
+                out.shapes.push_back(op);
+                break;
+            case kDrawRoundRect:
+                rect();
+                in.f32();
+                in.f32();
+                render::readPaint(in);
+                out.shapes.push_back(op);
+                break;
             case kDrawText: {
                 Recorded t;
                 t.text = in.string();
@@ -110,7 +122,8 @@ TEST_F(TextLayout, ASingleLineIsCondensedShrunkAndCutToFit) {
 
     // "source-clip" cuts at the width without condensing, from the left edge;
     // "clip" only clips.
-    const std::string cut = R"({"fontSize": )" + std::to_string(size) + R"(, "overflow": "source-clip", "textAlign": "right"})";
+    const std::string cut =
+        R"({"fontSize": )" + std::to_string(size) + R"(, "overflow": "source-clip", "textAlign": "right"})";
     const Recording sourceClip = layout(cut, text, {10, 0, 210, 30});
     EXPECT_LT(sourceClip.texts[0].text.size(), text.size());
     EXPECT_EQ(sourceClip.texts[0].x, 10);
@@ -118,7 +131,7 @@ TEST_F(TextLayout, ASingleLineIsCondensedShrunkAndCutToFit) {
     EXPECT_EQ(sourceClip.clips.size(), 1u);
     const Recording clip = layout(R"({"overflow": "clip", "textVertical": "baseline"})", "gölge", {0, 0, 100, 20});
     EXPECT_EQ(clip.texts[0].text, "gölge");
-    EXPECT_EQ(clip.texts[0].y, 20);  // the baseline sits on the bottom
+    EXPECT_EQ(clip.texts[0].y, 20);   // the baseline sits on the bottom
     EXPECT_GT(clip.clips[0][3], 20);  // and the descenders stay inside the clip
 }
 
@@ -169,7 +182,8 @@ TEST_F(TextLayout, SizeOutlineShadowAndNativeAlignment) {
     EXPECT_EQ(layout(R"({"fontSize": 12})", "x", {0, 0, 100, 30}, 2, 30).texts[0].paint.textSize, 30);
     EXPECT_EQ(layout(R"({"fontSize": 12})", "x", {0, 0, 100, 30}, 2, 20).texts[0].paint.textSize, 24);
     const Recording r = layout(R"({"textOutline": {"width": 3, "color": "#ff00ff00"}, "nativeTextAlignment": true,
-        "textAlign": "right"})", "Kılıç", {0, 0, 200, 30});
+        "textAlign": "right"})",
+                               "Kılıç", {0, 0, 200, 30});
     ASSERT_EQ(r.texts.size(), 2u);
     EXPECT_EQ(r.texts[0].paint.style, kStroke);
     EXPECT_EQ(r.texts[0].paint.strokeWidth, 3);

@@ -28,7 +28,8 @@ constexpr int kTileCrop = 45;
 }  // namespace
 
 bool isBoundedWebp(std::string_view b, std::size_t maxBytes) {
-    return b.size() >= kMinWebpBytes && b.size() <= maxBytes && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0;
+    return b.size() >= kMinWebpBytes && b.size() <= maxBytes && b.compare(0, 4, "RIFF") == 0 &&
+           b.compare(8, 4, "WEBP") == 0;
 }
 
 bool isSafePictureName(std::string_view name) {
@@ -298,7 +299,8 @@ void LoadingImageLoader::workBatch() {
         if (stopping()) return;
         Bitmap b;
         try {
-            b = fetchPicture(name, kLoadingBytes, "Unsafe loading source image", "Loading source image is not bounded WebP");
+            b = fetchPicture(name, kLoadingBytes, "Unsafe loading source image",
+                             "Loading source image is not bounded WebP");
             if (b.handle == 0 || b.width > kLoadingMaxSide || b.height > kLoadingMaxSide ||
                 std::int64_t{b.width} * b.height > kLoadingMaxPixels)
                 throw std::runtime_error("Loading source bitmap dimensions invalid");
@@ -427,7 +429,8 @@ void MapPreviewLoader::workBatch() {
     workResult_ = {};
     workError_.clear();
     try {
-        workResult_ = fetchPicture(working_, kPreviewBytes, "Map preview is unavailable", "Map preview WebP is invalid");
+        workResult_ =
+            fetchPicture(working_, kPreviewBytes, "Map preview is unavailable", "Map preview WebP is invalid");
         if (workResult_.handle == 0) throw std::runtime_error("Map preview cannot be decoded");
     } catch (const std::exception& e) {
         release(workResult_);

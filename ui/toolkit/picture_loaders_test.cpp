@@ -19,7 +19,8 @@ namespace {
 std::string webpOf(int w, int h) {
     const std::string rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, '\x7f');
     std::uint8_t* out = nullptr;
-    const std::size_t size = WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
+    const std::size_t size =
+        WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
     std::string file(reinterpret_cast<const char*>(out), size);
     WebPFree(out);
     return file;
@@ -71,21 +72,42 @@ TEST_F(PictureLoaders, IconLimitsAreChecked) {
     IconLoader loader(platform, files.fetch(), 2, 256);
     EXPECT_EQ(loader.capacity(), 2);
     EXPECT_EQ(IconLoader(platform, files.fetch(), 51, 256).capacity(), 128);
-    EXPECT_EQ(errorOf([&] { loader.request({{1, "a"}, {2, "b"}, {3, "c"}}); }), "Source preview exceeds bounded icon request");
+    EXPECT_EQ(errorOf([&] {
+                  loader.request({{1, "a"}, {2, "b"}, {3, "c"}});
+              }),
+              "Source preview exceeds bounded icon request");
     EXPECT_EQ(loader.requestGeneration(), 0);
 }
 
 TEST_F(PictureLoaders, IconsAreCheckedDecodedCutAndReportedPerEntry) {
-    files.files = {{"full.webp", webpOf(64, 64)}, {"odd.webp", webpOf(64, 63)}, {"big.webp", webpOf(300, 20)},
-                   {"short", std::string("RIFF\0\0\0\0WEB", 11)}, {"wave", std::string("RIFF\0\0\0\0WAVEfmt ", 16)}};
+    files.files = {{"full.webp", webpOf(64, 64)},
+                   {"odd.webp", webpOf(64, 63)},
+                   {"big.webp", webpOf(300, 20)},
+                   {"short", std::string("RIFF\0\0\0\0WEB", 11)},
+                   {"wave", std::string("RIFF\0\0\0\0WAVEfmt ", 16)}};
     IconLoader loader(platform, files.fetch(), 20, 256);
-    loader.request({{1, "full.webp", true}, {2, "full.webp", false}, {3, "odd.webp", true}, {1, "odd.webp", false},
-                    {0, "full.webp"}, {4, "big.webp"}, {5, "short"}, {6, "wave"}, {7, "../full.webp"}, {8, ""},
+    loader.request({{1, "full.webp", true},
+                    {2, "full.webp", false},
+                    {3, "odd.webp", true},
+                    {1, "odd.webp", false},
+                    {0, "full.webp"},
+                    {4, "big.webp"},
+                    {5, "short"},
+                    {6, "wave"},
+                    {7, "../full.webp"},
+                    {8, ""},
                     {9, "/full.webp"}});
     settle(loader);
-    struct Case { std::int64_t key; int width; int height; const char* error; };
+    struct Case {
+        std::int64_t key;
+        int width;
+        int height;
+        const char* error;
+    };
     const Case cases[] = {
-        {1, 45, 45, ""}, {2, 64, 64, ""}, {3, 64, 63, ""},
+        {1, 45, 45, ""},
+        {2, 64, 64, ""},
+        {3, 64, 63, ""},
         {4, 0, 0, "Source icon dimensions invalid"},
         {5, 0, 0, "Exact item image is not WebP"},
         {6, 0, 0, "Exact item image is not WebP"},
@@ -102,7 +124,8 @@ TEST_F(PictureLoaders, IconsAreCheckedDecodedCutAndReportedPerEntry) {
     }
     EXPECT_EQ(loader.loaded(0), nullptr);
     // Unsafe names never reach the data source; the first request of a key wins.
-    EXPECT_EQ(files.asked, (std::multiset<std::string>{"full.webp", "full.webp", "odd.webp", "big.webp", "short", "wave"}));
+    EXPECT_EQ(files.asked,
+              (std::multiset<std::string>{"full.webp", "full.webp", "odd.webp", "big.webp", "short", "wave"}));
     EXPECT_EQ(loader.readyGeneration(), loader.requestGeneration());
     // Asking again for the same icons costs nothing.
     loader.request({{1, "full.webp", true}});
@@ -132,13 +155,16 @@ TEST_F(PictureLoaders, DestroyingALoaderWaitsForTheFetchAndKeepsNothing) {
     std::promise<void> entered, release;
     std::shared_future<void> go = release.get_future().share();
     std::atomic<int> calls{0};
-    auto loader = std::make_unique<IconLoader>(platform, [&](const std::string&) {
-        if (calls++ == 0) {
-            entered.set_value();
-            go.wait();
-        }
-        return webpOf(4, 4);
-    }, 4, 64);
+    auto loader = std::make_unique<IconLoader>(
+        platform,
+        [&](const std::string&) {
+            if (calls++ == 0) {
+                entered.set_value();
+                go.wait();
+            }
+            return webpOf(4, 4);
+        },
+        4, 64);
     loader->request({{1, "a"}, {2, "b"}});
     entered.get_future().wait();
     IconLoader* raw = loader.get();
@@ -151,7 +177,9 @@ TEST_F(PictureLoaders, DestroyingALoaderWaitsForTheFetchAndKeepsNothing) {
 }
 
 TEST_F(PictureLoaders, TheOtherLoadersKeepTheirLimitsAndTexts) {
-    files.files = {{"ui/loading 1.webp", webpOf(8, 8)}, {"map.webp", webpOf(8, 4)}, {"icon.webp", webpOf(4, 4)},
+    files.files = {{"ui/loading 1.webp", webpOf(8, 8)},
+                   {"map.webp", webpOf(8, 4)},
+                   {"icon.webp", webpOf(4, 4)},
                    {"junk", "not a picture at all"}};
     LoadingImageLoader loading(platform, files.fetch());
     EXPECT_EQ(errorOf([&] { loading.request(std::vector<std::string>(25, "x")); }),
@@ -168,7 +196,8 @@ TEST_F(PictureLoaders, TheOtherLoadersKeepTheirLimitsAndTexts) {
     platform.release(pictures.begin()->second);
 
     ReceiptIconLoader receipts(platform, files.fetch());
-    EXPECT_EQ(errorOf([&] { receipts.request(std::vector<ReceiptIconLoader::Request>(6)); }), "Receipt image batch too large");
+    EXPECT_EQ(errorOf([&] { receipts.request(std::vector<ReceiptIconLoader::Request>(6)); }),
+              "Receipt image batch too large");
     receipts.request({{1, "icon.webp"}, {2, "x//y.webp"}, {3, "junk"}});
     ReceiptIconLoader::Results receipt;
     while (!receipts.take(receipt, generation)) std::this_thread::yield();
