@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include <webp/encode.h>
-
 #include "testing/fixtures/image_writer.h"
+#include "testing/fixtures/webp_writer.h"
 
 namespace qv::testing {
 
@@ -32,15 +31,7 @@ std::string png(int w, int h, const Shader& colorAt) {
     return writePngRgba(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), rgbaOf(w, h, colorAt));
 }
 
-std::string webp(int w, int h, const Shader& colorAt) {
-    const std::string rgba = rgbaOf(w, h, colorAt);
-    std::uint8_t* out = nullptr;
-    const std::size_t size =
-        WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
-    std::string file(reinterpret_cast<const char*>(out), size);
-    WebPFree(out);
-    return file;
-}
+std::string webp(int w, int h, const Shader& colorAt) { return writeWebpLossless(w, h, rgbaOf(w, h, colorAt)); }
 
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, double t) {
     std::uint32_t out = 0;

@@ -4,9 +4,8 @@
 
 #include <thread>
 
-#include <webp/encode.h>
-
 #include "testing/fixtures/image_writer.h"
+#include "testing/fixtures/webp_writer.h"
 #include "ui/studio/studio_fixture.h"
 #include "ui/studio/studio_screen.h"
 #include "ui/studio/studio_view.h"
@@ -17,15 +16,7 @@
 namespace qv::ui {
 namespace {
 
-std::string webpOf(int w, int h) {
-    const std::string rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, '\x60');
-    std::uint8_t* out = nullptr;
-    const std::size_t size =
-        WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
-    std::string file(reinterpret_cast<const char*>(out), size);
-    WebPFree(out);
-    return file;
-}
+std::string webpOf(int w, int h) { return qv::testing::writeWebpSolid(w, h, 0x60606060); }
 
 class PlaceholderIcons : public ::testing::Test, public testing::StudioFiles {
 public:

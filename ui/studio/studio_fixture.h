@@ -11,6 +11,7 @@
 #include "testing/fonts/fonts.h"
 #include "testing/support/temp_dir.h"
 #include "ui/studio/studio.h"
+#include "ui/studio/studio_test_support.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 
 namespace qv::ui::testing {
@@ -23,15 +24,6 @@ inline const std::string kHotbars = R"(
         "cancel-area": [5, 6, 7, 8]}, "legacyDefaults": {}, "legacyTexts": {"cancel-target": "Hedef"}},
     "combat-hotbar-el": {"actions": {"9": 9, "33": 33}, "bindings": [], "legacyRects": {}, "legacyDefaults": {},
         "legacyTexts": {}})";
-
-inline std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 struct StudioFiles {
     qv::testing::TempDir main;

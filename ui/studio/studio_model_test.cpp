@@ -13,14 +13,7 @@ namespace {
 
 using testing::widgetOf;
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const StudioError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testing::errorOf;
 
 TEST(StudioWidget, AnEmptyObjectTakesEveryDefault) {
     const Studio::Widget w = widgetOf("{}");

@@ -18,14 +18,7 @@ namespace {
 using core::json::parseText;
 using testing::screenOf;
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const StudioError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testing::errorOf;
 
 TEST(StudioScreen, ConstructionChecksLayoutContractAndWidgets) {
     const auto build = [](const std::string& layout, const std::string& contract, const std::string& texts = "{}") {

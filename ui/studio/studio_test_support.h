@@ -2,6 +2,8 @@
 
 // Authored widgets and screens built from JSON text, for tests.
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,16 @@
 #include "ui/studio/studio_screen.h"
 
 namespace qv::ui::testing {
+
+// The text of what `f` throws, or "(no error)".
+inline std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 // A widget from its JSON object; every action name maps to its own number
 // after a colon ("btn:3" is action code 3), the empty action to 0, and the

@@ -8,23 +8,14 @@
 #include <stdexcept>
 #include <thread>
 
-#include <webp/encode.h>
-
+#include "testing/fixtures/webp_writer.h"
 #include "testing/fonts/fonts.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 
 namespace qv::ui {
 namespace {
 
-std::string webpOf(int w, int h) {
-    const std::string rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, '\x7f');
-    std::uint8_t* out = nullptr;
-    const std::size_t size =
-        WebPEncodeLosslessRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), w, h, w * 4, &out);
-    std::string file(reinterpret_cast<const char*>(out), size);
-    WebPFree(out);
-    return file;
-}
+std::string webpOf(int w, int h) { return qv::testing::writeWebpSolid(w, h, 0x7F7F7F7F); }
 
 std::string errorOf(const std::function<void()>& f) {
     try {

@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 #include <webp/encode.h>
 
+#include "testing/fixtures/webp_writer.h"
 #include "testing/fonts/fonts.h"
 
 namespace qv::render::testing {
@@ -51,10 +52,10 @@ ui::Bitmap drawn(CairoPlatform& platform, int width, int height, const std::func
 }
 
 std::string encodeWebp(int width, int height, const std::string& rgba, bool lossless) {
+    if (lossless) return qv::testing::writeWebpLossless(width, height, rgba);
     std::uint8_t* out = nullptr;
-    const auto* in = reinterpret_cast<const std::uint8_t*>(rgba.data());
-    const std::size_t size = lossless ? WebPEncodeLosslessRGBA(in, width, height, width * 4, &out)
-                                      : WebPEncodeRGBA(in, width, height, width * 4, 90, &out);
+    const std::size_t size =
+        WebPEncodeRGBA(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, width * 4, 90, &out);
     std::string file(reinterpret_cast<const char*>(out), size);
     WebPFree(out);
     return file;
