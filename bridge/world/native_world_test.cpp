@@ -17,6 +17,7 @@
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
 #include "testing/gamedata/dds_writer.h"
+#include "testing/gamedata/sky_files.h"
 #include "testing/gl/headless_gl.h"
 #include "testing/support/log_capture.h"
 
@@ -251,6 +252,7 @@ TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
     NativeApp* app = createHeld();
     Engine& engine = *app->engine;
     engine.liveWorld = 1;
+    engine.skyCatalog.files = testing::plainSkyTextureFiles();  // as the initial load leaves it
     engine.effects[0].effectTextures[30003] = {};  // present, nothing to upload
     render::worldReady.store(true);
     startFrames(app);
@@ -273,6 +275,7 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
         NativeApp* app = createHeld();
         Engine& engine = *app->engine;
         engine.liveWorld = 1;
+        engine.skyCatalog.files = testing::plainSkyTextureFiles();
         engine.environment.textures.push_back(rgbaPart(3));
         engine.environment.rivers = {1};
         if (initial) {

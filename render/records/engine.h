@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/records/camera_settings.h"
 #include "render/records/character.h"
 #include "render/records/job_slot.h"
 #include "render/records/combat_fx.h"
@@ -150,6 +151,7 @@ public:
         std::map<std::int32_t, std::int32_t> stages;
         std::string error;
         std::vector<std::int32_t> warnings;
+        std::vector<std::string> resourceGaps;  // missing resources the zone's filter let pass
         std::vector<std::int32_t> timings;
         std::shared_ptr<const void> result;
         float sunHour = 13.0f;
@@ -193,6 +195,9 @@ public:
 
     // Platform link.
     std::uint32_t platformWord = 0;
+    // The view flags the native bridge stores (its argument AND 3); bit 1
+    // turns the name labels' picking off.
+    std::uint32_t displayMode = 0;
     NativeAppGlue* app = nullptr;
     // Own player model, portraits and previews.
     ::m3::Character character;
@@ -287,13 +292,7 @@ public:
     // Camera.
     std::int64_t appliedEffectRevision = -1;
     std::int32_t appliedEntryCount = 0;
-    struct CameraProfile {
-        float fieldOfView = 60.0f;
-        float distance = 12.0f;
-        float pitch = 30.0f;
-        float sensitivity = 1.0f;
-        bool collision = true;
-    } cameraProfile, savedCameraProfile;
+    CameraSettings cameraProfile, savedCameraProfile;
     std::uint8_t settingsPanelOpen = 0;
     std::uint8_t mapPanel = 1;
     float cameraDistance = 18.0f;
@@ -392,6 +391,9 @@ public:
     float moveWords[2] = {};
     // What the shell's input natives set and read.
     EngineInput input;
+
+    // True when bit 1 of the display mode word is clear.
+    bool modeBit1Clear() const { return (displayMode & 2u) == 0; }
 
     // The aspect ratio the frame's perspective projections use.
     float projectionAspect(float viewportAspect) const {

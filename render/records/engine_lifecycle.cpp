@@ -27,6 +27,7 @@
 #include "render/records/draw_state.h"
 #include "render/records/engine.h"
 #include "render/records/gl_utils.h"
+#include "render/records/sky.h"
 #include "render/records/texture_cache.h"
 #include "render/loading/world_values.h"
 #include "render/worldlock/world_mutex.h"
@@ -150,7 +151,7 @@ void Engine::init() {
     }
 
     if (liveWorld != 0) {
-        sky.upload(skyCatalog, true);
+        uploadSky(sky, skyCatalog, true);
         if (!zoneJob) {
             if (initialUpload) {
                 sceneGpu.beginUpload(&terrain, &worldObjects, initialUpload);
@@ -436,7 +437,7 @@ void Engine::rememberNpcPositions() {
 void Engine::saveCameraSettings() {
     savedCameraProfile = cameraProfile;
     pcshell::logPrint(4, kTag, "CAMERA_SETTINGS fov=%.1f distance=%.1f pitch=%.1f sensitivity=%.2f collision=%d saved=%d",
-                      static_cast<double>(cameraProfile.fieldOfView), static_cast<double>(cameraProfile.distance),
+                      static_cast<double>(cameraProfile.fov), static_cast<double>(cameraProfile.distance),
                       static_cast<double>(cameraProfile.pitch), static_cast<double>(cameraProfile.sensitivity),
                       cameraProfile.collision ? 1 : 0, 0);
 }

@@ -16,6 +16,7 @@
 #include "render/records/texture_image.h"
 #include "render/records/zone_records.h"
 #include "testing/gamedata/dds_writer.h"
+#include "testing/gamedata/sky_files.h"
 #include "testing/gl/headless_gl.h"
 #include "testing/support/log_capture.h"
 
@@ -343,18 +344,16 @@ TEST_F(Gl, ASceneUploadStartsOnce) {
 
 TEST_F(Gl, ReleasesDeleteTheirObjectsAndAreHarmlessTwice) {
     SkyCatalog catalog;
-    catalog.images[2].push_back(rgbaImage(4, 4));
-    catalog.states[10] = SkyState{};
+    catalog.files = testing::plainSkyTextureFiles();
     SkyGpu sky;
-    sky.upload(catalog, true);
+    uploadSky(sky, catalog, false);
     const GLuint first = sky.textures[0];
     EXPECT_TRUE(glIsTexture(first));
-    EXPECT_EQ(SkyCatalog::process().states.count(10), 1u);
-    sky.upload(catalog, false);
-    EXPECT_FALSE(glIsTexture(first));
     const GLuint second = sky.textures[6];
     sky.release();
+    EXPECT_FALSE(glIsTexture(first));
     EXPECT_FALSE(glIsTexture(second));
+    EXPECT_FALSE(sky.uploaded);
     sky.release();
 
     MeshGeometry mesh;

@@ -102,6 +102,7 @@ void SkyGpu::release() {
     glDeleteTextures(7, names);
     textures.fill(GlName{});
     id = -1;
+    uploaded = false;
 }
 
 void SceneOffscreenTarget::release() {

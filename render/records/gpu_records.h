@@ -11,8 +11,6 @@
 
 namespace qv::render {
 
-struct SkyCatalog;
-
 // Vertex arrays with their buffers, handed out by a cursor each frame.
 struct VertexArrayPool {
     struct Entry {
@@ -111,16 +109,14 @@ struct NameAtlasGpu {
     void release();
 };
 
+// The sky's GL side; uploadSky (render/records/sky.h) fills the textures.
 struct SkyGpu {
     GlName program;
     GlName vertexArray;
     std::array<GlName, 7> textures{};
-    std::int32_t id = -1;
+    std::int32_t id = -1;  // the active sky, -1 until the pass chooses one
+    bool uploaded = false;
 
-    // Uploads the catalog's seven sky textures; the old ones are deleted only
-    // once all new ones exist (a failure deletes the new ones). With handOver
-    // the catalog's tables move to the process-wide sky tables.
-    void upload(SkyCatalog& catalog, bool handOver);
     void release();
 };
 

@@ -326,7 +326,7 @@ TEST(EngineConstruction, StartsFromTheGlobalOwnPlayer) {
     EXPECT_EQ(outside->position[2], 256.0f);
     EXPECT_EQ(outside->mapPanel, 1);
     EXPECT_FLOAT_EQ(outside->projectionAspect(2.0f), 1.42f);
-    EXPECT_EQ(outside->cameraProfile.fieldOfView, 60.0f);
+    EXPECT_EQ(outside->cameraProfile.fov, 60.0f);
     EXPECT_EQ(outside->savedCameraProfile.distance, 12.0f);
     EXPECT_EQ(outside->cameraProfile.pitch, 30.0f);
     EXPECT_EQ(outside->cameraDistance, 18.0f);

@@ -116,39 +116,4 @@ void LabelPages::release() {
     labels.clear();
 }
 
-void SkyGpu::upload(SkyCatalog& catalog, bool handOver) {
-    std::array<GLuint, 7> fresh{};
-    try {
-        for (std::size_t i = 0; i < fresh.size(); ++i) {
-            const std::vector<TextureImage>& images = catalog.images[i];
-            if (!images.empty()) {
-                fresh[i] = images.front().upload();
-            } else {
-                TextureImage blank;
-                blank.width = blank.height = 1;
-                blank.pixels = {255, 255, 255, 255};
-                fresh[i] = blank.upload();
-            }
-        }
-    } catch (...) {
-        glDeleteTextures(static_cast<GLsizei>(fresh.size()), fresh.data());
-        throw;
-    }
-    std::array<GLuint, 7> old{};
-    for (std::size_t i = 0; i < old.size(); ++i) old[i] = textures[i];
-    glDeleteTextures(static_cast<GLsizei>(old.size()), old.data());
-    for (std::size_t i = 0; i < fresh.size(); ++i) textures[i] = fresh[i];
-    if (handOver) {
-        SkyCatalog& tables = SkyCatalog::process();
-        tables.states = std::move(catalog.states);
-        tables.textures = std::move(catalog.textures);
-    }
-    checkGlError("own full-color sky upload");
-}
-
-SkyCatalog& SkyCatalog::process() {
-    static SkyCatalog tables;
-    return tables;
-}
-
 }  // namespace qv::render

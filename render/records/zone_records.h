@@ -11,6 +11,7 @@
 #include "render/records/character.h"
 #include "render/records/gl_name.h"
 #include "render/records/gpu_records.h"
+#include "render/records/sky.h"
 #include "render/records/texture_image.h"
 #include "render/records/world_objects.h"
 #include "render/records/zone_environment.h"
@@ -275,16 +276,6 @@ struct SkyState {
     float factors[4] = {0.1f, 0.25f, 0.13f, 0.0f};
     std::uint8_t flag = 1;
     float time = 36000.0f;  // seconds of the day
-};
-
-struct SkyCatalog {
-    std::map<std::int32_t, SkyState> states;
-    std::map<std::int32_t, std::string> textures;
-    std::array<std::vector<TextureImage>, 7> images;
-
-    // The process-wide sky tables the sky upload hands the catalog's over to
-    // (frame thread only).
-    static SkyCatalog& process();
 };
 
 // One clan flag anchor of a zone's flag list. The matrix is column-major:

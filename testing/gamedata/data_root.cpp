@@ -51,6 +51,9 @@ DataFiles worldFiles(const MiniWorld& world) {
     DataFiles ground;
     addGroundFiles(ground, world.grounds, world.terrainBase, world.login, world.textureKey, world.tileLayerKey);
     for (auto& [path, bytes] : ground) put(files, path, std::move(bytes));
+    DataFiles catalogs;
+    addCatalogFiles(catalogs, world.catalogs);
+    for (auto& [path, bytes] : catalogs) put(files, path, std::move(bytes));
     return files;
 }
 

@@ -135,6 +135,7 @@ MiniWorld miniWorld(std::uint32_t seed) {
     world.grounds = worldGrounds(world.maps, seed);
     world.terrainBase = terrainBase(seed);
     world.login = loginGround(seed);
+    world.catalogs = catalogWorld(world.maps, seed);
     return world;
 }
 

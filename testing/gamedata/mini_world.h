@@ -12,6 +12,7 @@
 
 #include "testing/fixtures/catalog_files.h"
 #include "testing/gamedata/asset_keys_file.h"
+#include "testing/gamedata/catalog_world.h"
 #include "testing/gamedata/characters.h"
 #include "testing/gamedata/ground.h"
 #include "testing/gamedata/objects.h"
@@ -85,6 +86,8 @@ struct MiniWorld {
     std::vector<ZoneGround> grounds;
     BmpSpec terrainBase;
     LoginGround login;
+    // The text catalogs that dress a zone (sky, effects, NPC plugs, ...).
+    CatalogWorld catalogs;
 };
 
 inline constexpr std::uint32_t kMiniWorldSeed = 20040601;

@@ -1,5 +1,6 @@
 #include "testing/gamedata/text_catalogs.h"
 
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -14,6 +15,13 @@ std::string writeCameraConfig(const CameraConfig& config) {
         << "sensitivity " << config.sensitivity << '\n'
         << "collision " << (config.collision ? 1 : 0) << '\n';
     return out.str();
+}
+
+std::ostringstream catalogTextStream() {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::setprecision(9);
+    return out;
 }
 
 }  // namespace qv::testing

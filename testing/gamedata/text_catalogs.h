@@ -3,6 +3,7 @@
 // Writers of the text catalogs under the data folder: whitespace-separated
 // tokens as the catalog readers take them.
 
+#include <sstream>
 #include <string>
 
 namespace qv::testing {
@@ -19,5 +20,9 @@ struct CameraConfig {
 };
 
 std::string writeCameraConfig(const CameraConfig& config);
+
+// A stream for catalog text: the classic locale whatever the process's, and
+// nine significant digits so every float reads back exactly.
+std::ostringstream catalogTextStream();
 
 }  // namespace qv::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+// The generated world's text catalogs that dress a zone: the sky, the skill
+// effect and world indicator effect catalogs with their source meshes, the
+// NPC plug lists, the weapon effect items and the NPC effect placements.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "render/records/map_fx.h"
+#include "render/records/npc_plugs.h"
+#include "render/records/sky.h"
+#include "testing/fixtures/catalog_files.h"
+#include "testing/gamedata/skill_fx_files.h"
+#include "testing/gamedata/textures.h"
+
+namespace qv::testing {
+
+struct MapDescription;
+
+struct SourceFxMeshFile {
+    std::string path;
+    SourceFxMeshSpec mesh;
+};
+
+struct CatalogWorld {
+    render::SkySchedule sky;
+    std::array<RgbaImage, 7> skyTextures;
+    SkillFxFiles skillFx;      // "live/skill-fx/"
+    SkillFxFiles indicatorFx;  // "live/world-indicators/", read with flipped winding
+    std::vector<SourceFxMeshFile> sourceMeshes;
+    std::vector<std::int32_t> npcModels;
+    std::vector<render::NpcPlugEntry> npcPlugs;
+    std::map<std::uint32_t, std::int32_t> weaponFxItems;
+    std::vector<render::NpcFxRecord> npcFx;
+};
+
+// The catalogs of a world with these maps, decided from `seed`.
+CatalogWorld catalogWorld(const std::vector<MapDescription>& maps, std::uint32_t seed);
+
+// Every file of the catalogs by data path.
+void addCatalogFiles(DataFiles& files, const CatalogWorld& catalogs);
+
+}  // namespace qv::testing

@@ -1,0 +1,36 @@
+#pragma once
+
+// Writers of the text catalogs that dress the live scene: NPC models and
+// plugs, weapon effect items, map and NPC effect placements and the rank
+// monument layout, from the records their readers fill. Numbers are written
+// in the classic locale, floats with nine significant digits.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "render/records/map_fx.h"
+#include "render/records/npc_plugs.h"
+
+namespace qv::testing {
+
+inline constexpr const char* kNpcModelsPath = "live/npcs.txt";
+inline constexpr const char* kNpcPlugsPath = "live/npc-plugs.txt";
+inline constexpr const char* kWeaponFxItemsPath = "live/weapon-fx-items.txt";
+inline constexpr const char* kMapFxPath = "live/map-fx.txt";
+inline constexpr const char* kNpcFxPath = "live/npc-fx.txt";
+
+// One number a line.
+std::string writeNpcModels(const std::vector<std::int32_t>& models);
+// One record a line: model, variant, extra, bone, tag, path.
+std::string writeNpcPlugs(const std::vector<render::NpcPlugEntry>& plugs);
+// One "item effect" pair a line.
+std::string writeWeaponFxItems(const std::map<std::uint32_t, std::int32_t>& items);
+// A comment line, then one row a line; a map name with blanks, quotes or
+// backslashes is written in double quotes with backslash escapes.
+std::string writeMapFx(const std::vector<render::MapFxRow>& rows);
+// One ten-field record a line.
+std::string writeNpcFx(const std::vector<render::NpcFxRecord>& records);
+
+}  // namespace qv::testing
