@@ -280,7 +280,8 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
         engine.environment.rivers = {1};
         if (initial) {
             auto upload = std::make_shared<render::SceneUploadGeometry>();
-            upload->pageEntries = {4, 5};
+            upload->shapeFirst = {0, 3};
+            upload->shapeCount = {3, 3};
             engine.initialUpload = upload;
         }
         startFrames(app);
@@ -290,10 +291,10 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
         EXPECT_NE(engine.sky.textures[0], 0u);
         if (initial) {
             EXPECT_EQ(engine.initialUploadStarted, 1);
-            EXPECT_EQ(engine.sceneGpu.pageEntries.size(), 2u);
+            EXPECT_EQ(engine.sceneGpu.shapeFirst.size(), 2u);
             EXPECT_TRUE(engine.scene.textures.empty());  // the environment waits for the scene upload
         } else {
-            EXPECT_NE(engine.sceneGpu.upload, nullptr);  // built at once
+            EXPECT_NE(engine.sceneGpu.upload, nullptr);  // an empty upload the frame completes
             ASSERT_EQ(engine.scene.textures.size(), 1u);
             EXPECT_TRUE(glIsTexture(engine.scene.textures[0]));
         }

@@ -165,7 +165,9 @@ void Engine::init() {
                 worldReady.store(false);
                 loadProgress.store(45);
             } else {
-                sceneGpu.buildNow(terrain, worldObjects);
+                // Nothing was built for the scene: an empty upload, which the
+                // frame completes in its first step.
+                sceneGpu.beginUpload(&terrain, &worldObjects, std::make_shared<SceneUploadGeometry>());
             }
         }
         if (worldEntry != 0) warmSkillEffects();

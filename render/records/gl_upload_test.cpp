@@ -312,10 +312,12 @@ TEST_F(Gl, ASceneUploadStartsOnce) {
     terrain.grass = std::make_shared<int>(1);
     WorldObjects objects;
     auto upload = std::make_shared<SceneUploadGeometry>();
-    upload->pageEntries = {1, 2, 3};
+    upload->shapeFirst = {0, 3, 9};
+    upload->shapeCount = {3, 6, 3};
     upload->pageSet.table[7] = 3.5f;
     scene.beginUpload(&terrain, &objects, upload);
-    EXPECT_EQ(scene.pageEntries.size(), 3u);
+    EXPECT_EQ(scene.shapeFirst, upload->shapeFirst);
+    EXPECT_EQ(scene.shapeCount, upload->shapeCount);
     EXPECT_EQ(scene.pageSet.table[7], 3.5f);
     EXPECT_EQ(scene.grass, terrain.grass);
     EXPECT_EQ(scene.noGrass, 0);
@@ -338,8 +340,11 @@ TEST_F(Gl, ASceneUploadStartsOnce) {
     scene.release();
     EXPECT_EQ(scene.upload, nullptr);
     EXPECT_EQ(scene.grass, nullptr);
-    scene.buildNow(TerrainData{}, objects);
-    EXPECT_EQ(scene.noGrass, 1);
+    scene.beginUpload(&terrain, &objects, std::make_shared<SceneUploadGeometry>());
+    EXPECT_EQ(scene.noGrass, 0);
+    scene.resetUpload();
+    EXPECT_EQ(scene.upload, nullptr);
+    EXPECT_EQ(scene.grass, nullptr);
 }
 
 TEST_F(Gl, ReleasesDeleteTheirObjectsAndAreHarmlessTwice) {

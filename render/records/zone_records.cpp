@@ -31,36 +31,72 @@ void SceneGpu::beginUpload(const TerrainData* sceneCore, const WorldObjects* zon
     grass = grassData;
     noGrass = grass == nullptr ? 1 : 0;
     if (held) {
-        pageEntries = held->pageEntries;
-        pageIndex = held->pageIndex;
-        indexA = held->indexA;
-        records = held->batches;
+        cells = held->cells;
+        shapeFirst = held->shapeFirst;
+        shapeCount = held->shapeCount;
+        shapeBounds = held->shapeBounds;
         pageSet = held->pageSet;
     }
+    // A new full upload replaces every page of the one before.
+    terrainPages.release();
+    objectPages.release();
+    distantDraws.clear();
+    resetObjectCursor();
     stage = 0;
     subStep = 0;
+    objectsOnly = 0;
     for (std::uint64_t& p : progress) p = 0;
     acceptsDxt1 =
         hasGlExtension("GL_EXT_texture_compression_s3tc") || hasGlExtension("GL_EXT_texture_compression_dxt1") ? 1 : 0;
     uploadWords[0] = uploadWords[1] = 0;
 }
 
-bool SceneGpu::uploadStep() {
-    // The page steps come with the scene passes; an armed upload of this
-    // form is complete at once.
-    if (upload == nullptr) return true;
-    stage = 1;
-    return true;
+void SceneGpu::resetUpload() {
+    terrainPages.release();
+    objectPages.release();
+    upload.reset();
+    scene = nullptr;
+    zone = nullptr;
+    grass.reset();
+    noGrass = 0;
+    stage = 0;
+    subStep = 0;
+    objectsOnly = 0;
+    bakedSun = 0;
+    cells.clear();
+    shapeFirst.clear();
+    shapeCount.clear();
+    shapeBounds.clear();
+    pageSet = ScenePageSet{};
+    distantDraws.clear();
+    resetObjectCursor();
 }
 
-void SceneGpu::buildNow(const TerrainData& terrain, const WorldObjects& objects) {
-    auto geometry = std::make_shared<SceneUploadGeometry>();
-    beginUpload(&terrain, &objects, geometry);
-    while (!uploadStep()) {
+void SceneGpu::resetObjectCursor() {
+    nextShape_ = 0;
+    shapeOffset_ = 0;
+    std::vector<ObjectVertex>().swap(staging_);
+}
+
+void VertexPageSet::release() {
+    for (VertexPage& page : pages) {
+        deleteVertexArray(page.vertexArray);
+        deleteBuffer(page.buffer);
     }
+    *this = VertexPageSet{};
+}
+
+std::uint64_t SceneUploadGeometry::terrainBytes() const {
+    return vertices.size() * sizeof(DetailVertex) + cells.size() * sizeof(TerrainCell);
+}
+
+std::uint64_t SceneUploadGeometry::shapeBytes() const {
+    return (shapeFirst.size() + shapeCount.size()) * sizeof(std::int32_t) + shapeBounds.size() * sizeof(ShapeBounds);
 }
 
 void SceneGpu::release() {
+    terrainPages.release();
+    objectPages.release();
     deleteBuffer(buffers[0]);
     deleteBuffer(buffers[1]);
     deleteProgram(program);

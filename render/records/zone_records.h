@@ -191,14 +191,61 @@ struct ScenePageSet {
     std::uint32_t counts[2] = {};
 };
 
-// The CPU geometry of a zone split for upload; shared.
+// One non-empty 32 x 32-unit terrain cell of a scene upload: its range of
+// the regrouped terrain vertices and their bounds.
+struct TerrainCell {
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    float min[3] = {};
+    float max[3] = {};
+};
+static_assert(sizeof(TerrainCell) == 32);
+
+struct ShapeBounds {
+    float min[3] = {};
+    float max[3] = {};
+};
+static_assert(sizeof(ShapeBounds) == 24);
+
+// The CPU geometry of a zone's scene upload, built on a loading thread and
+// then shared read-only with the frame: the terrain triangles regrouped cell
+// by cell, and per object batch its range of the object vertex stream (every
+// batch's full-detail vertices in batch order, uploaded from the batches)
+// with its bounds.
 struct SceneUploadGeometry {
-    std::vector<std::int32_t> batches;
-    std::vector<std::int32_t> pageEntries;
-    std::vector<std::int32_t> pageIndex;
-    std::vector<std::int32_t> indexA;
-    std::vector<std::int32_t> indexB;
+    std::vector<DetailVertex> vertices;
+    std::vector<TerrainCell> cells;
+    std::vector<std::int32_t> shapeFirst;
+    std::vector<std::int32_t> shapeCount;
+    std::vector<ShapeBounds> shapeBounds;
     ScenePageSet pageSet;
+
+    // The byte length of the five arrays and of the page set.
+    std::uint64_t terrainBytes() const;
+    std::uint64_t shapeBytes() const;
+};
+
+// One vertex array with one static buffer of whole triangles; `firstVertex`
+// is its place in the stream it belongs to.
+struct VertexPage {
+    GlName vertexArray;
+    GlName buffer;
+    std::int32_t firstVertex = 0;
+    std::int32_t vertexCount = 0;
+};
+
+// The pages of one vertex stream, each at most about 1 MiB. The appends run
+// with the scene upload (render/scene); a wrong count (0, above the kind's
+// page size, not whole triangles) is "Invalid scene upload page".
+struct VertexPageSet {
+    std::vector<VertexPage> pages;
+    std::int32_t total = 0;  // the next page's first vertex
+    std::int32_t bound = -1;
+
+    void appendTerrainPage(const DetailVertex* first, std::int32_t count);
+    void appendObjectPage(const ObjectVertex* first, std::int32_t count);
+    // Deletes the pages' GL objects; the set is then empty.
+    void release();
 };
 
 // The GPU container of a zone's scene passes.
@@ -231,11 +278,12 @@ struct SceneGpu {
     GlName singleTextures[3];
     std::int32_t singleSlots[3] = {0, -1, 0};
     std::vector<std::array<float, 3>> points;
-    std::vector<std::int32_t> records;
     std::vector<std::int32_t> order;
-    std::vector<std::int32_t> pageEntries;
-    std::vector<std::int32_t> pageIndex;
-    std::vector<std::int32_t> indexA;
+    // Copied from the geometry when its upload starts (objects only: ends).
+    std::vector<TerrainCell> cells;
+    std::vector<std::int32_t> shapeFirst;
+    std::vector<std::int32_t> shapeCount;
+    std::vector<ShapeBounds> shapeBounds;
     ScenePageSet pageSet;
     float scale = 1.0f;
     float waterHeight = -100.0f;
@@ -253,6 +301,19 @@ struct SceneGpu {
     std::uint32_t subStep = 0;
     std::uint64_t progress[5] = {};
     std::uint64_t uploadWords[2] = {};
+    // The vertex pages of the terrain and of the object batches (near, then
+    // distant vertices).
+    VertexPageSet terrainPages;
+    VertexPageSet objectPages;
+    std::uint8_t objectsOnly = 0;
+    // Whether the sky keeps the static shadow's baked sun hour.
+    std::uint8_t bakedSun = 0;
+    struct DistantDraw {
+        std::int32_t firstVertex = 0;
+        std::int32_t vertexCount = 0;
+        std::uint8_t useDistant = 0;
+    };
+    std::vector<DistantDraw> distantDraws;  // one per batch
 
     // Hands a prepared upload to the container and arms its stepwise upload:
     // refuses a second one ("Scene upload already started") and grass data it
@@ -260,13 +321,33 @@ struct SceneGpu {
     // context takes DXT1 page textures. GL thread only.
     void beginUpload(const TerrainData* sceneCore, const WorldObjects* zoneRecord,
                      std::shared_ptr<const SceneUploadGeometry> data);
-    // The next upload step; true when nothing is left.
-    bool uploadStep();
-    // Builds the upload of the current zone and runs all its steps at once.
-    void buildNow(const TerrainData& terrain, const WorldObjects& objects);
+    // Deletes the GL objects of the current upload and returns the uploader
+    // to idle (a cancelled switch, the clearing of the old world).
+    void resetUpload();
     // Deletes every object of the scene passes and empties the thread's
     // program cache and min-LOD table; the container is then fresh.
     void release();
+
+    // The step-wise upload, run with the scene passes (render/scene).
+    //
+    // One step: true once the upload has finished (the geometry released).
+    bool uploadStep();
+    // Steps until finished, or 8 ms or 64 steps have passed; glFlush before
+    // it returns when an upload was pending. True when nothing is pending.
+    bool uploadWithinBudget();
+    // Starts uploading the object pages of `geometry` over the terrain whose
+    // upload finished: "Scene world upload state" unless it did and nothing
+    // is pending. Takes the terrain's grass and clears the baked-sun flag.
+    void continueWorldUpload(const TerrainData& terrain, std::shared_ptr<const SceneUploadGeometry> geometry);
+
+private:
+    void resetObjectCursor();
+    bool stageObjectVertices(bool distant);
+
+    std::size_t nextShape_ = 0;
+    std::size_t shapeOffset_ = 0;
+    std::int64_t distantTotal_ = 0;
+    std::vector<ObjectVertex> staging_;
 };
 
 // The sky of one time of day; a fresh one is the 10:00 sky.

@@ -167,6 +167,24 @@ unsigned makeBuffer() {
     return name;
 }
 
+std::string readBuffer(unsigned buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLint64 size = 0;
+    glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    std::string bytes;
+    if (size > 0) {
+        const void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, size, GL_MAP_READ_BIT);
+        if (mapped == nullptr) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            throw std::runtime_error("buffer read-back failed");
+        }
+        bytes.assign(static_cast<const char*>(mapped), std::size_t(size));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return bytes;
+}
+
 void drawTextureToTarget(unsigned texture, int level) {
     // texelFetch copies texels exactly: no filtering, and row r of the target
     // is texel row r of the level, so a read-back lists the rows in upload order.

@@ -71,6 +71,9 @@ private:
 unsigned makeTexture();
 unsigned makeBuffer();
 
+// The whole content of a buffer object, through a read mapping.
+std::string readBuffer(unsigned buffer);
+
 // Draws a 2D texture over the whole bound framebuffer (nearest sampling of the
 // given level, no blending), so that a test can read back what an upload stored.
 void drawTextureToTarget(unsigned texture, int level = 0);
