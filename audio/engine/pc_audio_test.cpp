@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/engine/audio_engine.h"
-#include "audio/engine/sound_folder_test_support.h"
+#include "testing/audio/sound_folder.h"
 #include "audio/mixer/audio_mixer.h"
 #include "core/diag/clock.h"
 #include "platform/pc/tasks/task_queue.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/engine/audio_engine.h"
-#include "audio/engine/sound_folder_test_support.h"
+#include "testing/audio/sound_folder.h"
 #include "platform/pc/tasks/task_queue.h"
 #include "testing/audio/manual_audio.h"
 #include "testing/support/log_capture.h"

@@ -11,7 +11,7 @@
 
 #include "audio/engine/audio_engine.h"
 #include "audio/engine/pc_audio.h"
-#include "audio/engine/sound_folder_test_support.h"
+#include "testing/audio/sound_folder.h"
 #include "platform/pc/tasks/task_queue.h"
 #include "testing/support/temp_dir.h"
 #include "testing/vorbis/vorbis_files.h"

@@ -7,7 +7,7 @@
 #include "assets/source/asset_source.h"
 #include "audio/engine/audio_engine.h"
 #include "audio/engine/pc_audio.h"
-#include "audio/engine/sound_folder_test_support.h"
+#include "testing/audio/sound_folder.h"
 #include "testing/audio/manual_audio.h"
 #include "testing/support/log_capture.h"
 

@@ -1,4 +1,4 @@
-#include "audio/engine/sound_folder_test_support.h"
+#include "testing/audio/sound_folder.h"
 
 #include <algorithm>
 #include <memory>
