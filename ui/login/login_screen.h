@@ -19,7 +19,7 @@
 #include "ui/login/account_form.h"
 #include "ui/login/creation_screen.h"
 #include "ui/login/entry_view.h"
-#include "ui/login/native_layer.h"
+#include "ui/login/notice_layer_hook.h"
 #include "ui/toolkit/ui_env.h"
 
 namespace qv::core {
@@ -222,7 +222,7 @@ public:
     CreationScreen creationScreen;
     EntryView entryView;
     std::function<void()> sceneViewReset = [] {};
-    LoginNativeLayer noticeLayer;
+    NoticeLayerHook noticeLayer;
 
     // The 3D login scene and the character preview, as their answers left them.
     bool sceneMode = false;        // the login runs inside the 3D scene
