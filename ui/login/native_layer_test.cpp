@@ -62,6 +62,17 @@ struct NativeLayerTest : ::testing::Test {
         return made;
     }
 
+    // A widget of the row screen placed in this row of the "slot" widget.
+    std::shared_ptr<NativeControl> hosted(const std::string& id, const RectF& row) {
+        auto control = std::make_shared<NativeControl>();
+        control->id = id;
+        control->host = std::make_shared<LiveCanvas>(*studio, "row");
+        control->slotId = "slot";
+        control->slotFrame = {0, 0, 200, 100};
+        control->rowFrame = row;
+        return control;
+    }
+
     // The layer drawn once onto a fresh bitmap of its size, as 0xAARRGGBB words.
     std::vector<std::uint32_t> rendered(LoginNativeLayer& target) {
         Canvas canvas(target.width, target.height);
@@ -183,15 +194,8 @@ TEST_F(NativeLayerTest, TheDrawListFollowsTheScreenOrderWithDecorationsAndHosted
     EXPECT_EQ(title->kind, NativeControl::kText);
     auto over = l->addControl("over");
     auto under = l->addControl("under");
-    auto rows = std::make_shared<LiveCanvas>(*studio, "row");
-    auto cell = std::make_shared<NativeControl>();
-    cell->id = "cell";
-    cell->host = rows;
-    cell->slotId = "slot";
-    cell->slotFrame = {0, 0, 200, 100};
-    cell->rowFrame = {0, 50, 200, 100};
-    auto icon = std::make_shared<NativeControl>(*cell);
-    icon->id = "icon";
+    auto cell = hosted("cell", {0, 50, 200, 100});
+    auto icon = hosted("icon", {0, 50, 200, 100});
     l->appendControl(cell);
     l->appendControl(icon);
     auto loose = std::make_shared<NativeControl>();
@@ -222,13 +226,7 @@ TEST_F(NativeLayerTest, AfterAReloadThatDropsAWidgetTheControlFallsBackOrTheHost
     auto l = layer();
     auto title = l->addControl("title");
     title->color = static_cast<std::int32_t>(0xFFFFFFFF);
-    auto rows = std::make_shared<LiveCanvas>(*studio, "row");
-    auto cell = std::make_shared<NativeControl>();
-    cell->id = "gone";
-    cell->host = rows;
-    cell->slotId = "slot";
-    cell->slotFrame = {0, 0, 200, 100};
-    cell->rowFrame = {0, 0, 200, 50};
+    auto cell = hosted("gone", {0, 0, 200, 50});
     EXPECT_EQ(errorOf([&] { l->controlRect(*cell); }), "row: unknown widget gone");
 
     // The reloaded screen lacks "title": the control keeps its design place and text.
