@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <tuple>
+
+#include "testing/support/turkish_locale.h"
 
 namespace {
 
@@ -55,17 +56,12 @@ TEST(FormatTest, FormatGroupedByThrees) {
 // writes decimal commas.
 TEST(FormatTest, FormatFloatIsTheCLocalesFixedNotation) {
     const double values[] = {0.0, -0.0, 1.0, 0.1, 2.5e-7, 1.0000005, -3.4028234663852886e38, 123456.789, 1e20};
-    const char* const previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    const bool turkish = std::setlocale(LC_NUMERIC, "tr_TR.UTF-8") != nullptr;
     for (double value : values) {
-        std::setlocale(LC_NUMERIC, "C");
         char expected[400];
         std::snprintf(expected, sizeof expected, "%f", value);
-        if (turkish) std::setlocale(LC_NUMERIC, "tr_TR.UTF-8");
+        const qv::testing::TurkishLocale turkish;
         EXPECT_EQ(formatFloat(value), expected) << value;
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(formatFloat(1.5), "1.500000");
 }
 

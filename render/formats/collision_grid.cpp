@@ -66,6 +66,23 @@ bool makeTriangle(const V3& a, const V3& b, const V3& c, CollisionTriangle& out)
     return true;
 }
 
+// The point queries' copy of the cells, each cell's triangles side by side.
+void packCells(SpatialGrid& grid) {
+    std::size_t entries = 0;
+    for (const std::vector<std::int32_t>& cell : grid.cells) entries += cell.size();
+    grid.cellStarts.clear();
+    grid.cellTriangles.clear();
+    grid.cellStarts.reserve(grid.cells.size() + 1);
+    grid.cellTriangles.reserve(entries);
+    for (const std::vector<std::int32_t>& cell : grid.cells) {
+        grid.cellStarts.push_back(std::uint32_t(grid.cellTriangles.size()));
+        for (std::int32_t index : cell) {
+            grid.cellTriangles.push_back(qv::render::CellTriangle::of(grid.triangles[std::size_t(index)], index));
+        }
+    }
+    grid.cellStarts.push_back(std::uint32_t(grid.cellTriangles.size()));
+}
+
 }  // namespace
 
 void buildCollisionGrid(SpatialGrid& grid, const std::vector<V3>& corners, float extent) {
@@ -74,6 +91,8 @@ void buildCollisionGrid(SpatialGrid& grid, const std::vector<V3>& corners, float
     }
     grid.triangles.clear();
     grid.cells.clear();
+    grid.cellStarts.clear();
+    grid.cellTriangles.clear();
     grid.next = nullptr;
     grid.dim = std::int32_t(std::ceil(extent * kCellsPerUnit));
     grid.cells.resize(std::size_t(grid.dim) * std::size_t(grid.dim));
@@ -90,6 +109,7 @@ void buildCollisionGrid(SpatialGrid& grid, const std::vector<V3>& corners, float
             for (std::int32_t cz = z0; cz <= z1; ++cz) grid.cells[std::size_t(cx * grid.dim + cz)].push_back(index);
         }
     }
+    packCells(grid);
 }
 
 }  // namespace m3
@@ -114,6 +134,12 @@ void SpatialGrid::trianglesIn(float x0, float z0, float x1, float z1, std::vecto
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }
+}
+
+std::span<const CellTriangle> SpatialGrid::cellTrianglesAt(float x, float z) const {
+    if (dim <= 0 || cellStarts.empty()) return {};
+    const std::size_t cell = std::size_t(m3::cellOf(x, dim) * dim + m3::cellOf(z, dim));
+    return {cellTriangles.data() + cellStarts[cell], cellTriangles.data() + cellStarts[cell + 1]};
 }
 
 std::vector<std::int32_t> SpatialGrid::trianglesIn(float x0, float z0, float x1, float z1) const {

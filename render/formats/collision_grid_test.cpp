@@ -96,6 +96,13 @@ TEST(CollisionGrid, RectangleLookupListsEachTriangleOnce) {
     EXPECT_EQ(grid.trianglesIn(0, 0, 23, 7), (std::vector<std::int32_t>{0, 1, 2}));
     // A point in cell (1, 0) finds triangle 1 although (15, 7) is not on it.
     EXPECT_EQ(grid.trianglesIn(15, 7, 15, 7), (std::vector<std::int32_t>{1}));
+    // The point queries' copy of a cell: the same triangles, packed.
+    const std::span<const qv::render::CellTriangle> packed = grid.cellTrianglesAt(15, 7);
+    ASSERT_EQ(packed.size(), 1u);
+    EXPECT_EQ(packed[0].index, 1);
+    EXPECT_EQ(packed[0].ab[2], 1.0f);  // flat(6, 1, 10, 2): b - a = (0, 0, 1)
+    EXPECT_EQ(grid.cellTrianglesAt(-3, 1e9f).size(), grid.trianglesIn(-3, 1e9f, -3, 1e9f).size());
+    EXPECT_TRUE(SpatialGrid().cellTrianglesAt(1, 1).empty());
     // Outside the grid: the border cells.
     EXPECT_EQ(grid.trianglesIn(-50, -50, -40, -40), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(grid.trianglesIn(500, 500, 900, 900), (std::vector<std::int32_t>{3}));

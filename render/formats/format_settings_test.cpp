@@ -13,7 +13,10 @@ TEST(FormatSettings, MaskedCountsBelow65536CarryTheTag) {
     EXPECT_EQ(settings.countMask >> 16, settings.countTag);
     for (std::uint32_t count : {0u, 7u, 20000u, 65535u}) {
         EXPECT_EQ((count ^ settings.countMask) >> 16, settings.countTag) << count;
+        EXPECT_EQ(settings.decodeCount(count ^ settings.countMask), count);
+        EXPECT_EQ(settings.decodeCount(count), count);  // plain values are taken as stored
     }
+    EXPECT_EQ(settings.decodeCount(0xffffffffu), 0xffffffffu);
     EXPECT_FALSE(settings.textureKey);
     EXPECT_FALSE(settings.tileLayerKey);
 }

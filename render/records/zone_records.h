@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "render/records/gpu_records.h"
 #include "render/records/sky.h"
 #include "render/records/texture_image.h"
+#include "render/records/spatial_grid.h"
 #include "render/records/world_objects.h"
 #include "render/records/zone_environment.h"
 
@@ -95,6 +97,14 @@ struct TerrainData {
     std::int32_t atlasTileCount = 0;
     float minHeight = 0.0f;
     float maxHeight = 0.0f;
+
+    // The height sample (ix, iz): heights[ix x size + iz]; std::out_of_range
+    // for one outside the list.
+    float heightSample(std::int32_t ix, std::int32_t iz) const {
+        const std::int64_t index = std::int64_t(ix) * size + iz;
+        if (index < 0) throw std::out_of_range("height sample");
+        return heights.at(std::size_t(index));
+    }
 };
 
 // The two label page records of the name labels.
@@ -117,54 +127,6 @@ struct FxPlacementList {
     std::vector<Placement> placements;
     std::vector<Placement> events;
     std::uint64_t count = 0;
-};
-
-// One collision triangle of a zone: corners, unit normal and world box.
-struct CollisionTriangle {
-    float a[3] = {};
-    float b[3] = {};
-    float c[3] = {};
-    float normal[3] = {};
-    float boxMin[3] = {};
-    float boxMax[3] = {};
-};
-
-// A zone's collision triangles bucketed into square cells of 8 x 8 world
-// units on the x/z plane; cell (cx, cz) is entry cx x dim + cz and lists the
-// triangles whose box touches it. Built on one thread, then read without
-// locks; queries never change it.
-struct SpatialGrid {
-    std::vector<CollisionTriangle> triangles;
-    std::vector<std::vector<std::int32_t>> cells;
-    std::int32_t dim = 0;
-    // Another grid the ground queries consult as well; not owned.
-    const SpatialGrid* next = nullptr;
-
-    SpatialGrid() = default;
-    SpatialGrid(const SpatialGrid&) = default;
-    SpatialGrid& operator=(const SpatialGrid&) = default;
-    // A move leaves the source an empty grid.
-    SpatialGrid(SpatialGrid&& other) noexcept { *this = std::move(other); }
-    SpatialGrid& operator=(SpatialGrid&& other) noexcept {
-        if (this != &other) {
-            triangles = std::move(other.triangles);
-            cells = std::move(other.cells);
-            dim = std::exchange(other.dim, 0);
-            next = std::exchange(other.next, nullptr);
-            other.triangles.clear();
-            other.cells.clear();
-        }
-        return *this;
-    }
-
-    // The triangles listed in the cells under the rectangle (x0 <= x1,
-    // z0 <= z1; points outside the grid fall into its border cells), each
-    // once, ascending; empty for an empty grid. A triangle is listed when one
-    // of its cells is covered, wherever it lies in that cell.
-    std::vector<std::int32_t> trianglesIn(float x0, float z0, float x1, float z1) const;
-    // The same into `out`, reusing its storage: nothing is allocated once
-    // `out` has grown to the largest answer.
-    void trianglesIn(float x0, float z0, float x1, float z1, std::vector<std::int32_t>& out) const;
 };
 
 // The CPU content of one zone.
