@@ -6,6 +6,7 @@
 #include <map>
 
 #include "testing/gamedata/seeded_random.h"
+#include "testing/gamedata/terrain_files.h"
 #include "testing/gamedata/textures.h"
 #include "testing/gamedata/zone_files.h"
 #include "testing/support/failure_text.h"
@@ -216,8 +217,11 @@ TEST_F(WaterTest, TheEventZonesBorrowOrMakeTheirWater) {
     WaterSectionSpec none;
     WaterSectionSpec donor;
     donor.ponds = {pond(3, 3)};
-    // The donor only for its zone, and only without water of its own.
-    setWater(donor, "zones/freezone_a.gtd");
+    // The donor only for its zone, and only without water of its own; its
+    // water follows its own terrain file's tables.
+    qv::testing::GtdSpec donorGtd = qv::testing::flatGtd(33);
+    donorGtd.tail = qv::testing::writeWaterSection(donor);
+    files["zones/freezone_a.gtd"] = qv::testing::writeGtd(donorGtd);
     ASSERT_EQ(loadWater(none, "warfreezone_a_event2012"), "");
     EXPECT_EQ(environment.waterSource, "freezone_a");
     EXPECT_EQ(environment.ponds, 1);

@@ -8,6 +8,7 @@
 #include "render/formats/format_settings.h"
 #include "testing/gamedata/byte_writer.h"
 #include "testing/gamedata/seeded_random.h"
+#include "testing/gamedata/zone_files.h"
 
 namespace qv::testing {
 namespace {
@@ -109,10 +110,10 @@ std::string writeGtd(const GtdSpec& spec) {
 }
 
 std::string emptyWaterTail(const std::string& first, const std::string& second) {
-    ByteWriter out;
-    out.count(0);
-    for (const std::string* name : {&first, &second}) out.string(*name).u32(0).u32(0);
-    return out.take();
+    WaterSectionSpec water;
+    water.riverSection = first;
+    water.pondSection = second;
+    return writeWaterSection(water);
 }
 
 std::uint32_t tileWord(bool detail, std::uint32_t firstOrientation, std::uint32_t secondOrientation,
