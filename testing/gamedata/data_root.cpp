@@ -54,6 +54,9 @@ DataFiles worldFiles(const MiniWorld& world) {
     DataFiles catalogs;
     addCatalogFiles(catalogs, world.catalogs);
     for (auto& [path, bytes] : catalogs) put(files, path, std::move(bytes));
+    DataFiles objects;
+    for (const ZoneObjects& zone : world.zoneObjects) addZoneObjectFiles(objects, world, zone);
+    for (auto& [path, bytes] : objects) put(files, path, std::move(bytes));
     return files;
 }
 

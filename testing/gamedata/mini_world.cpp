@@ -102,6 +102,33 @@ CameraSpec raceCamera(int race) {
     return camera;
 }
 
+float plateauOf(const ZoneGround& ground) {
+    for (const GroundPoint& point : ground.points) {
+        if (point.name == "plateau") return point.height;
+    }
+    throw std::out_of_range("no plateau on " + ground.map);
+}
+
+// The objects of "vezezoz" on its plateau, their meshes and textures in the
+// world's lists, and every map's water section as its terrain file's tail
+// (none but the objects' map has water).
+void addZoneObjects(MiniWorld& world) {
+    SeededRandom random(world.seed ^ 0x0b1ec75u);
+    for (ZoneGround& ground : world.grounds) {
+        if (ground.map != "vezezoz") {
+            ground.gtd.tail = writeWaterSection({});
+            continue;
+        }
+        ZoneObjects zone = vezezozObjects(plateauOf(ground), random.next());
+        ground.gtd.tail = writeWaterSection(zone.water);
+        for (auto& [path, mesh] : zone.meshes) world.meshes.push_back({path, mesh});
+        for (const std::string& path : zone.texturePaths) {
+            world.textures.push_back(ntfFile(path, 3, ntf::kDxt1, 16, 16, random));
+        }
+        world.zoneObjects.push_back(std::move(zone));
+    }
+}
+
 template <typename Item>
 const Item& findByPath(const std::vector<Item>& items, std::string_view path) {
     for (const Item& item : items) {
@@ -136,6 +163,7 @@ MiniWorld miniWorld(std::uint32_t seed) {
     world.terrainBase = terrainBase(seed);
     world.login = loginGround(seed);
     world.catalogs = catalogWorld(world.maps, seed);
+    addZoneObjects(world);
     return world;
 }
 
@@ -152,6 +180,13 @@ const ZoneGround& groundOf(const MiniWorld& world, std::string_view map) {
         if (ground.map == map) return ground;
     }
     throw std::out_of_range("no ground of " + std::string(map));
+}
+
+const ZoneObjects& zoneObjectsOf(const MiniWorld& world, std::string_view map) {
+    for (const ZoneObjects& zone : world.zoneObjects) {
+        if (zone.map == map) return zone;
+    }
+    throw std::out_of_range("no objects on " + std::string(map));
 }
 
 std::string textureFileBytes(const MiniWorld& world, const TextureFile& texture) {

@@ -18,6 +18,7 @@
 #include "testing/gamedata/objects.h"
 #include "testing/gamedata/text_catalogs.h"
 #include "testing/gamedata/textures.h"
+#include "testing/gamedata/zone_objects.h"
 
 namespace qv::testing {
 
@@ -88,6 +89,9 @@ struct MiniWorld {
     LoginGround login;
     // The text catalogs that dress a zone (sky, effects, NPC plugs, ...).
     CatalogWorld catalogs;
+    // What stands on the maps that have objects ("vezezoz"); their water is
+    // the tail of their ground's terrain file.
+    std::vector<ZoneObjects> zoneObjects;
 };
 
 inline constexpr std::uint32_t kMiniWorldSeed = 20040601;
@@ -101,6 +105,7 @@ const TextureFile& textureAt(const MiniWorld& world, std::string_view path);
 const MeshFile& meshAt(const MiniWorld& world, std::string_view path);
 const CameraFile& cameraAt(const MiniWorld& world, std::string_view path);
 const ZoneGround& groundOf(const MiniWorld& world, std::string_view map);
+const ZoneObjects& zoneObjectsOf(const MiniWorld& world, std::string_view map);
 
 // The bytes of a texture file as the world writes it (the keys encipher its
 // version 7 payload).
