@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "testing/gamedata/seeded_random.h"
+#include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/textures.h"
 #include "testing/gamedata/zone_files.h"
 #include "testing/support/failure_text.h"
@@ -21,20 +21,14 @@ using qv::testing::MapFxPartSpec;
 constexpr const char* kGlow = "fx/map/glow_";
 constexpr const char* kWaterfall = "fx/particle/30624waterfall/waterfall_new_";
 
-std::string smallTexture(std::uint32_t seed) {
-    qv::testing::SeededRandom random(seed);
-    const auto image = qv::testing::exactImage(4, 4, qv::testing::ntf::kA8R8G8B8, random);
-    return qv::testing::writeNtf(qv::testing::ntfTexture(image, qv::testing::ntf::kA8R8G8B8));
-}
-
 // One environment load over files in memory, counting reads.
 class MapFxTest : public ::testing::Test {
 protected:
     MapFxTest() {
         for (int frame = 0; frame < 4; ++frame) {
             const std::string number = "000" + std::to_string(frame);
-            files[kGlow + number + ".dxt"] = smallTexture(std::uint32_t(frame + 1));
-            files[kWaterfall + number + ".dxt"] = smallTexture(std::uint32_t(frame + 11));
+            files[kGlow + number + ".dxt"] = qv::testing::smallTextureFile(std::uint32_t(frame + 1));
+            files[kWaterfall + number + ".dxt"] = qv::testing::smallTextureFile(std::uint32_t(frame + 11));
         }
     }
 
@@ -67,14 +61,10 @@ protected:
         return part;
     }
 
-    std::map<std::string, std::string> files;
-    std::map<std::string, int> reads;
-    AssetLoader loader = [this](const std::string& path) {
-        ++reads[path];
-        const auto found = files.find(path);
-        if (found == files.end()) throw std::runtime_error("Asset unavailable: " + path);
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-    };
+    qv::testing::CountedFiles counted;
+    std::map<std::string, std::string>& files = counted.files;
+    std::map<std::string, int>& reads = counted.reads;
+    AssetLoader loader = counted.loader();
     ZoneEnvironment environment;
     TextureTable textures{environment.textures, loader};
     TerrainData terrain;

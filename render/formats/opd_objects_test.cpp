@@ -8,7 +8,7 @@
 
 #include "render/formats/format_settings.h"
 #include "testing/gamedata/objects.h"
-#include "testing/gamedata/seeded_random.h"
+#include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/textures.h"
 #include "testing/support/failure_text.h"
 #include "testing/support/seeds.h"
@@ -49,12 +49,6 @@ std::string stepsMesh() {
     return qv::testing::writePmesh(qv::testing::progressiveMesh(v, {0, 2, 1, 1, 2, 3}, 4).spec);
 }
 
-std::string smallTexture(std::uint32_t seed) {
-    qv::testing::SeededRandom random(seed);
-    const auto image = qv::testing::exactImage(4, 4, qv::testing::ntf::kA8R8G8B8, random);
-    return qv::testing::writeNtf(qv::testing::ntfTexture(image, qv::testing::ntf::kA8R8G8B8));
-}
-
 OpdPartSpec part(const std::string& mesh, qv::testing::Vec3 pivot = {}, std::vector<std::string> textures = {}) {
     OpdPartSpec p;
     p.mesh = mesh;
@@ -84,8 +78,8 @@ protected:
         files[kQuad] = quadMesh();
         files[kHeights] = stepsMesh();
         files[kGrid] = qv::testing::writePmesh(qv::testing::gridMesh(8, 20, 1.5f).spec);
-        files["object/a.dxt"] = smallTexture(1);
-        files["object/b.dxt"] = smallTexture(2);
+        files["object/a.dxt"] = qv::testing::smallTextureFile(1);
+        files["object/b.dxt"] = qv::testing::smallTextureFile(2);
     }
 
     // "" when the file loads, else the failure's text.
@@ -97,14 +91,10 @@ protected:
         return failure == "(no failure)" ? "" : failure;
     }
 
-    std::map<std::string, std::string> files;
-    std::map<std::string, int> reads;
-    AssetLoader loader = [this](const std::string& path) {
-        ++reads[path];
-        const auto found = files.find(path);
-        if (found == files.end()) throw std::runtime_error("Asset unavailable: " + path);
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-    };
+    qv::testing::CountedFiles counted;
+    std::map<std::string, std::string>& files = counted.files;
+    std::map<std::string, int>& reads = counted.reads;
+    AssetLoader loader = counted.loader();
     std::vector<std::string> warnings;
     ResourceWarning warning = [this](const std::string& text) { warnings.push_back(text); };
     WorldObjects objects;

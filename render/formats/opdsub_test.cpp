@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "testing/gamedata/seeded_random.h"
+#include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/textures.h"
 #include "testing/gamedata/zone_files.h"
 #include "testing/support/failure_text.h"
@@ -26,20 +26,14 @@ constexpr const char* kGlow = "fx/map/glow.bundle";
 constexpr const char* kSpray = "fx/map/spray.bundle";
 constexpr const char* kBroken = "fx/map/broken.bundle";
 
-std::string smallTexture(std::uint32_t seed) {
-    qv::testing::SeededRandom random(seed);
-    const auto image = qv::testing::exactImage(4, 4, qv::testing::ntf::kA8R8G8B8, random);
-    return qv::testing::writeNtf(qv::testing::ntfTexture(image, qv::testing::ntf::kA8R8G8B8));
-}
-
 Matrix4 translation(float x, float y, float z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
 
 class OpdSubTest : public ::testing::Test {
 protected:
     OpdSubTest() {
         files["zones/vezezoz.gtd"] = qv::testing::writeWaterSection({});
-        files["fx/map/glow_0000.dxt"] = smallTexture(1);
-        files["fx/map/spray_0000.dxt"] = smallTexture(2);
+        files["fx/map/glow_0000.dxt"] = qv::testing::smallTextureFile(1);
+        files["fx/map/spray_0000.dxt"] = qv::testing::smallTextureFile(2);
         MapFxBundleSpec glow;
         glow.parts[0].textureBase = "fx/map/glow_";
         files[kGlow] = qv::testing::writeMapFxBundle(glow);
@@ -65,14 +59,10 @@ protected:
         return failure == "(no failure)" ? "" : failure;
     }
 
-    std::map<std::string, std::string> files;
-    std::map<std::string, int> reads;
-    AssetLoader loader = [this](const std::string& path) {
-        ++reads[path];
-        const auto found = files.find(path);
-        if (found == files.end()) throw std::runtime_error("Asset unavailable: " + path);
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-    };
+    qv::testing::CountedFiles counted;
+    std::map<std::string, std::string>& files = counted.files;
+    std::map<std::string, int>& reads = counted.reads;
+    AssetLoader loader = counted.loader();
     TerrainData terrain;
     WorldObjects objects;
     ZoneEnvironment environment;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "testing/gamedata/seeded_random.h"
+#include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/terrain_files.h"
 #include "testing/gamedata/textures.h"
 #include "testing/gamedata/zone_files.h"
@@ -24,12 +24,6 @@ constexpr const char* kGtd = "zones/vezezoz.gtd";
 constexpr const char* kGtdWater = "zones/vezezoz.gtd water";
 // The detail data a water section follows in the terrain file.
 const std::string kBeforeWater(37, 'd');
-
-std::string smallTexture(std::uint32_t seed) {
-    qv::testing::SeededRandom random(seed);
-    const auto image = qv::testing::exactImage(4, 4, qv::testing::ntf::kA8R8G8B8, random);
-    return qv::testing::writeNtf(qv::testing::ntfTexture(image, qv::testing::ntf::kA8R8G8B8));
-}
 
 TerrainData terrainAt(const std::function<float(int ix, int iz)>& height, int side = 9) {
     TerrainData terrain;
@@ -61,7 +55,7 @@ protected:
     WaterTest() {
         for (const char* name : {"water.dxt", "pond.dxt", "lava_01.dxt", "cave_fire01.dxt", "lava_02.dxt",
                                  "z_nomaldark512_k07.dxt"}) {
-            files[std::string("misc/river/") + name] = smallTexture(std::uint32_t(files.size() + 1));
+            files[std::string("misc/river/") + name] = qv::testing::smallTextureFile(std::uint32_t(files.size() + 1));
         }
     }
 
@@ -79,14 +73,10 @@ protected:
         return failure == "(no failure)" ? "" : failure;
     }
 
-    std::map<std::string, std::string> files;
-    std::map<std::string, int> reads;
-    AssetLoader loader = [this](const std::string& path) {
-        ++reads[path];
-        const auto found = files.find(path);
-        if (found == files.end()) throw std::runtime_error("Asset unavailable: " + path);
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-    };
+    qv::testing::CountedFiles counted;
+    std::map<std::string, std::string>& files = counted.files;
+    std::map<std::string, int>& reads = counted.reads;
+    AssetLoader loader = counted.loader();
     TerrainData terrain = terrainAt([](int, int) { return 1.0f; });
     ZoneEnvironment environment;
 };

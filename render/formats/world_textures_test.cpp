@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/crypto/fnv1a.h"
+#include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/objects.h"
-#include "testing/gamedata/seeded_random.h"
 #include "testing/gamedata/textures.h"
 #include "testing/support/failure_text.h"
 
@@ -12,32 +12,12 @@ namespace m3 {
 namespace {
 
 using qv::testing::failureText;
-using qv::testing::SeededRandom;
 
 std::uint32_t digestOf(const std::string& bytes) {
     return qv::core::fnv1a32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string textureFile(int width, int height, std::uint32_t seed) {
-    SeededRandom random(seed);
-    const qv::testing::RgbaImage image = qv::testing::exactImage(width, height, qv::testing::ntf::kA8R8G8B8, random);
-    return qv::testing::writeNtf(qv::testing::ntfTexture(image, qv::testing::ntf::kA8R8G8B8));
-}
-
-// Files by path, counting the reads of each.
-struct Files {
-    std::map<std::string, std::string> bytes;
-    std::map<std::string, int> reads;
-
-    AssetLoader loader() {
-        return [this](const std::string& path) {
-            ++reads[path];
-            const auto found = bytes.find(path);
-            if (found == bytes.end()) throw std::runtime_error("Asset unavailable: " + path);
-            return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-        };
-    }
-};
+using Files = qv::testing::CountedFiles;
 
 // One object file's resolver over `files`, with a recording warning callback.
 struct Resolving {
@@ -64,33 +44,33 @@ TEST(WorldTextures, IndexLines) {
                               "object/g.dxt\t4294967295\n" + "object/h.dxt 12\n" + "object/a.dxt\t13\n" +
                               "object/i.dxt\t\n" + "object/j.dxt\t7\r\r\n" + "\tbare\n" + "object/k.dxt\t0";
     Files files;
-    files.bytes[std::string(kWorldTextureFolder) + "index.tsv"] = index;
+    files.files[std::string(kWorldTextureFolder) + "index.tsv"] = index;
     const WorldTextureIndex read = loadWorldTextureIndex(files.loader(), kWorldTextureFolder);
     const WorldTextureIndex expected = {
         {"object/a.dxt", 12u}, {"object/g.dxt", 4294967295u}, {"object/k.dxt", 0u}};
     EXPECT_EQ(read, expected);
 
     // Too large as a whole, or absent: empty, and loading goes on.
-    files.bytes[std::string(kWorldTextureFolder) + "index.tsv"] = index + std::string(524288 - index.size(), '\n');
+    files.files[std::string(kWorldTextureFolder) + "index.tsv"] = index + std::string(524288 - index.size(), '\n');
     EXPECT_EQ(loadWorldTextureIndex(files.loader(), kWorldTextureFolder).size(), 3u);
-    files.bytes[std::string(kWorldTextureFolder) + "index.tsv"] += "\n";
+    files.files[std::string(kWorldTextureFolder) + "index.tsv"] += "\n";
     EXPECT_TRUE(loadWorldTextureIndex(files.loader(), kWorldTextureFolder).empty());
-    files.bytes.clear();
+    files.files.clear();
     EXPECT_TRUE(loadWorldTextureIndex(files.loader(), kWorldTextureFolder).empty());
 }
 
 TEST(WorldTextures, ReplacementsOnlyForTheIndexedBytes) {
     Files files;
-    const std::string tree = textureFile(4, 4, 1);
-    const std::string rock = textureFile(8, 4, 2);
+    const std::string tree = qv::testing::smallTextureFile(1);
+    const std::string rock = qv::testing::smallTextureFile(2, 8);
     const std::string folder = kWorldTextureFolder;
-    files.bytes["object/tree.dxt"] = tree;
-    files.bytes["object/rock.dxt"] = rock;
-    files.bytes["object/big.dxt"] = tree;
-    files.bytes[folder + "object/tree.dxt.dds"] = "tree replacement";
-    files.bytes[folder + "object/rock.dxt.dds"] = "rock replacement";
-    files.bytes[folder + "object/big.dxt.dds"] = std::string(kMaxWorldTextureReplacementBytes + 1, 'x');
-    files.bytes[folder + "index.tsv"] = qv::testing::writeWorldTextureIndex(
+    files.files["object/tree.dxt"] = tree;
+    files.files["object/rock.dxt"] = rock;
+    files.files["object/big.dxt"] = tree;
+    files.files[folder + "object/tree.dxt.dds"] = "tree replacement";
+    files.files[folder + "object/rock.dxt.dds"] = "rock replacement";
+    files.files[folder + "object/big.dxt.dds"] = std::string(kMaxWorldTextureReplacementBytes + 1, 'x');
+    files.files[folder + "index.tsv"] = qv::testing::writeWorldTextureIndex(
         {{"object/tree.dxt", digestOf(tree)}, {"object/rock.dxt", digestOf(rock) + 1}, {"object/big.dxt", digestOf(tree)},
          {"object/none.dxt", 5}});
     Resolving resolve(files);
@@ -98,7 +78,7 @@ TEST(WorldTextures, ReplacementsOnlyForTheIndexedBytes) {
     EXPECT_EQ(resolve("object/rock.dxt"), 1);  // the digest differs: no replacement
     EXPECT_EQ(resolve("object/big.dxt"), 2);   // above 24 MiB: not kept
     ASSERT_EQ(resolve.objects.textures.size(), 3u);
-    EXPECT_EQ(resolve.objects.textures[1].width, 8);
+    EXPECT_EQ(resolve.objects.textures[1].width, 8);  // the rock
     ASSERT_EQ(resolve.objects.pcTextures.size(), 1u);
     const std::vector<std::uint8_t>& kept = resolve.objects.pcTextures.at(0);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "tree replacement");
@@ -108,13 +88,13 @@ TEST(WorldTextures, ReplacementsOnlyForTheIndexedBytes) {
 
 TEST(WorldTextures, EachNameIsDecodedOnceAndFailuresKeepTheirSlot) {
     Files files;
-    const std::string good = textureFile(4, 4, 3);
-    files.bytes["object/a.dxt"] = good;
-    files.bytes["object/badak_big2.dxt"] = good;
-    files.bytes["object/broken.dxt"] = "NTF9 nonsense";
-    files.bytes["object/bad-replaced.dxt"] = "NTF9 nonsense";
-    files.bytes[std::string(kWorldTextureFolder) + "object/bad-replaced.dxt.dds"] = "dds";
-    files.bytes[std::string(kWorldTextureFolder) + "index.tsv"] =
+    const std::string good = qv::testing::smallTextureFile(3);
+    files.files["object/a.dxt"] = good;
+    files.files["object/badak_big2.dxt"] = good;
+    files.files["object/broken.dxt"] = "NTF9 nonsense";
+    files.files["object/bad-replaced.dxt"] = "NTF9 nonsense";
+    files.files[std::string(kWorldTextureFolder) + "object/bad-replaced.dxt.dds"] = "dds";
+    files.files[std::string(kWorldTextureFolder) + "index.tsv"] =
         qv::testing::writeWorldTextureIndex({{"object/bad-replaced.dxt", digestOf("NTF9 nonsense")}});
     Resolving resolve(files);
     EXPECT_EQ(resolve(""), -1);

@@ -21,8 +21,8 @@
 #include "render/formats/terrain_grass.h"
 #include "render/frame/shadow_sources.h"
 #include "render/loading/android_asset_source.h"
-#include "testing/gamedata/data_root.h"
 #include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/world_folder.h"
 #include "testing/support/temp_dir.h"
 
 namespace m3 {
@@ -36,16 +36,6 @@ constexpr const char* kLiveCache = "live/static-shadow/v1/vezezoz.shadow2";
 
 class GroundWorldTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        world_ = new MiniWorld(qv::testing::miniWorld());
-        root_ = new qv::testing::TempDir;
-        qv::testing::writeDataFolder(root_->path(), qv::testing::worldFiles(*world_));
-    }
-    static void TearDownTestSuite() {
-        delete root_;
-        delete world_;
-    }
-
     GroundWorldTest() {
         auto manager = std::make_shared<PcAssetManagerObject>();
         manager->roots = {folder().string()};
@@ -54,8 +44,8 @@ protected:
     }
     ~GroundWorldTest() override { installFormatSettings(FormatSettings{}); }
 
-    static const MiniWorld& world() { return *world_; }
-    static std::filesystem::path folder() { return qv::testing::dataFolderOf(root_->path()); }
+    static const MiniWorld& world() { return qv::testing::WorldFolder::shared().world(); }
+    static std::filesystem::path folder() { return qv::testing::WorldFolder::shared().folder(); }
 
     // The zone's three loads, each file they read entered in `graph` (the
     // precomputed textures and caches are no sources).
@@ -81,10 +71,6 @@ protected:
 
     AssetLoader loader;
     qv::testing::TempDir patch;
-
-private:
-    static inline MiniWorld* world_ = nullptr;
-    static inline qv::testing::TempDir* root_ = nullptr;
 };
 
 void expectHeights(const TerrainData& terrain, const ZoneGround& ground) {

@@ -22,14 +22,13 @@
 #include "render/geometry/walking.h"
 #include "render/loading/android_asset_source.h"
 #include "render/loading/resource_warning.h"
-#include "testing/gamedata/data_root.h"
 #include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/world_folder.h"
 #include "testing/support/temp_dir.h"
 
 namespace m3 {
 namespace {
 
-using qv::testing::MiniWorld;
 using qv::testing::ZoneObjects;
 
 constexpr std::int32_t kZone = 21;  // map "vezezoz"
@@ -37,25 +36,17 @@ constexpr float kExtent = 512.0f;   // 129 samples
 
 class ZoneObjectsWorldTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        world_ = new MiniWorld(qv::testing::miniWorld());
-        root_ = new qv::testing::TempDir;
-        qv::testing::writeDataFolder(root_->path(), qv::testing::worldFiles(*world_));
-    }
-    static void TearDownTestSuite() {
-        delete root_;
-        delete world_;
-    }
-
     ZoneObjectsWorldTest() {
         auto manager = std::make_shared<PcAssetManagerObject>();
-        manager->roots = {qv::testing::dataFolderOf(root_->path()).string()};
+        manager->roots = {qv::testing::WorldFolder::shared().folder().string()};
         loader = androidAssetSource(std::move(manager), patch.path().string(), {});
         installAssetKeys(loader);
     }
     ~ZoneObjectsWorldTest() override { installFormatSettings(FormatSettings{}); }
 
-    static const ZoneObjects& zone() { return qv::testing::zoneObjectsOf(*world_, "vezezoz"); }
+    static const ZoneObjects& zone() {
+        return qv::testing::zoneObjectsOf(qv::testing::WorldFolder::shared().world(), "vezezoz");
+    }
 
     // The zone's objects through its resource-warning filter.
     WorldObjects loadObjects() {
@@ -75,10 +66,6 @@ protected:
     AssetLoader loader;
     qv::testing::TempDir patch;
     std::vector<std::string> warnings;
-
-private:
-    static inline MiniWorld* world_ = nullptr;
-    static inline qv::testing::TempDir* root_ = nullptr;
 };
 
 TEST_F(ZoneObjectsWorldTest, ObjectsWithTheDescriptionsCounts) {

@@ -15,4 +15,13 @@ m3::AssetLoader memoryLoader(DataFiles files) {
     };
 }
 
+m3::AssetLoader CountedFiles::loader() {
+    return [this](const std::string& path) {
+        ++reads[path];
+        const auto found = files.find(path);
+        if (found == files.end()) throw core::MissingAssetError("Asset unavailable: " + path, path);
+        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+    };
+}
+
 }  // namespace qv::testing

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "render/formats/asset_loader.h"
 #include "testing/fixtures/catalog_files.h"
 
@@ -9,5 +12,15 @@ namespace qv::testing {
 // way the real source reports it (MissingAssetError "Asset unavailable: " +
 // path). Copies share the files.
 m3::AssetLoader memoryLoader(DataFiles files);
+
+// Files in memory that a test changes between loads, counting how often each
+// path is read. Its loader refers to this object, which must outlive it; a
+// missing path fails as with memoryLoader.
+struct CountedFiles {
+    DataFiles files;
+    std::map<std::string, int> reads;
+
+    m3::AssetLoader loader();
+};
 
 }  // namespace qv::testing

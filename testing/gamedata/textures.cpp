@@ -436,4 +436,9 @@ RgbaImage halvedImage(const RgbaImage& image) {
     return out;
 }
 
+std::string smallTextureFile(std::uint32_t seed, int side) {
+    SeededRandom random(seed);
+    return writeNtf(ntfTexture(exactImage(side, side, ntf::kA8R8G8B8, random), ntf::kA8R8G8B8));
+}
+
 }  // namespace qv::testing

@@ -118,4 +118,8 @@ RgbaImage halvedImage(const RgbaImage& image);
 // one-bit alpha and DXT1, where transparent texels are black).
 RgbaImage exactImage(int width, int height, std::uint32_t format, SeededRandom& random);
 
+// A small version 3 NTF file (A8R8G8B8) of an exact image drawn from `seed`,
+// for readers that only need some texture to decode.
+std::string smallTextureFile(std::uint32_t seed, int side = 4);
+
 }  // namespace qv::testing
