@@ -10,10 +10,6 @@ constexpr float kTinyLength = 1e-8f;
 constexpr float kMinParticleLife = 0.01f;
 constexpr Colour4 kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 
-V3 operator+(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(const V3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float length(const V3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // p x M for a row vector, with or without the translation row.
 V3 transformPoint(const V3& p, const Matrix4& m) {

@@ -16,12 +16,6 @@ constexpr float kStopShort = 0.2f;
 constexpr float kDegenerateEdge = 1e-10f;
 
 V3 vec(const float* v) { return {v[0], v[1], v[2]}; }
-V3 operator-(const V3& a, const V3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(const V3& a, const V3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator*(const V3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-V3 cross(const V3& a, const V3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float dot(const V3& a, const V3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float length(const V3& v) { return std::sqrt(dot(v, v)); }
 
 // Where along from + f (to - from) the line meets the triangle (either
 // face), by Moller-Trumbore; false when it misses or runs parallel.
