@@ -49,7 +49,8 @@ std::uint64_t objectBytes(const WorldObjects& objects) {
 }
 
 std::uint64_t collisionBytes(const SpatialGrid& grid) {
-    std::uint64_t total = bytesOf(grid.triangles) + bytesOf(grid.cells);
+    std::uint64_t total =
+        bytesOf(grid.triangles) + bytesOf(grid.cells) + bytesOf(grid.cellStarts) + bytesOf(grid.cellTriangles);
     for (const auto& cell : grid.cells) total += bytesOf(cell);
     return total;
 }
