@@ -29,7 +29,7 @@ protected:
         handlers.itemContext = [this](int, Reader&) { return ++contextCalls > 0; };
         handlers.itemOrigin = [this](int, Reader&) { return ++originCalls > 0; };
         handlers.autoUpgrade = [this](int, Reader& reader) {
-            upgradeSubcode = reader.bytes()[reader.position()];
+            upgradeSubcode = reader.peek().value_or(0);
             return true;
         };
         handlers.rankDisplays = [this](Reader& reader) { rankFirst = reader.u8(); };

@@ -10,6 +10,7 @@
 #include "protocol/login/format_replies.h"
 #include "protocol/net/channel.h"
 #include "protocol/opcodes/extended.h"
+#include "protocol/opcodes/formats.h"
 #include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -62,11 +63,12 @@ Bytes nextPacket(WorldEntrySession& session, std::int64_t deadline) {
 }
 
 Bytes formatQuery(std::uint8_t subject, std::uint8_t format) {
-    return {0xE9, 0xE6, subject, format};
+    return {protocol::op::kExtended, protocol::ext::kFormats, subject, format};
 }
 
 bool startsWith(const Bytes& packet, std::uint8_t subject) {
-    return packet.size() >= 3 && packet[0] == 0xE9 && packet[1] == 0xE6 && packet[2] == subject;
+    return packet.size() >= 3 && packet[0] == protocol::op::kExtended && packet[1] == protocol::ext::kFormats &&
+           packet[2] == subject;
 }
 
 // One side confirmation: send the query, then read packets until the answer
@@ -149,9 +151,9 @@ Bytes gameStart(std::uint8_t phase, const std::string& name) {
 
 void confirmItemOriginFormat(WorldEntrySession& session) {
     confirmSide(
-        session, formatQuery(0x0B, 0x04),
+        session, formatQuery(protocol::formats::kItemOriginFormat, 0x04),
         [](Bytes& packet) {
-            if (!startsWith(packet, 0x0B)) return false;
+            if (!startsWith(packet, protocol::formats::kItemOriginFormat)) return false;
             Reader reader(std::move(packet));
             reader.skip(3);
             protocol::readItemOriginFormatReply(reader);
@@ -162,7 +164,7 @@ void confirmItemOriginFormat(WorldEntrySession& session) {
 
 void confirmItemContextFormat(WorldEntrySession& session) {
     confirmSide(
-        session, formatQuery(0x0C, 0x01),
+        session, formatQuery(protocol::formats::kItemContextFormat, 0x01),
         [](Bytes& packet) {
             Reader reader{Bytes(packet)};
             return protocol::readItemContextFormatReply(reader);
@@ -172,9 +174,9 @@ void confirmItemContextFormat(WorldEntrySession& session) {
 
 void confirmMailIdFormat(WorldEntrySession& session) {
     confirmSide(
-        session, formatQuery(0x0D, 0x01),
+        session, formatQuery(protocol::formats::kMailIdFormat, 0x01),
         [](Bytes& packet) {
-            if (!startsWith(packet, 0x0D)) return false;
+            if (!startsWith(packet, protocol::formats::kMailIdFormat)) return false;
             Reader reader(std::move(packet));
             reader.skip(3);
             protocol::readMailIdFormatReply(reader);
