@@ -83,7 +83,7 @@ TEST_F(FrameTest, TheSceneDrawsUnderTheReplayedUiAndAHoldCopyTakesTheFinishedFra
     PcShellProbe::loginUi(*shell)->panels.push_back(&panel);
     qv::ui::ThroneView throne(shell->throneHost(), shell->releaseText(), nullptr);
     shell->attachThroneView(&throne);
-    shell->toast("Merhaba");
+    shell->showToast("Merhaba");
 
     ASSERT_TRUE(shell->frame());
     EXPECT_NE(throne.handle.load(), 0) << "the frame made the scene's GL side";

@@ -191,7 +191,7 @@ qv::ui::UiEnv PcShell::makeEnv(const qv::core::AliveFlag& alive, const std::shar
     env.toast = [this, alive](const std::string& text) {
         uiThreadRegistry().post(
             [this, alive, text] {
-                if (alive->load()) toast(text);
+                if (alive->load()) showToast(text);
             },
             0);
     };
@@ -200,10 +200,11 @@ qv::ui::UiEnv PcShell::makeEnv(const qv::core::AliveFlag& alive, const std::shar
     return env;
 }
 
-void PcShell::toast(const std::string& text) {
+std::int32_t PcShell::showToast(const std::string& text) {
     pc::debugLog("toast: " + text);
-    if (toast_) toast_->show(text, viewport_.width, viewport_.height, uiScale);
+    const std::int32_t task = toast_ ? toast_->show(text, viewport_.width, viewport_.height, uiScale) : 0;
     redrawRequested = true;
+    return task;
 }
 
 void PcShell::updateIme(TextTarget* target) {

@@ -104,8 +104,10 @@ public:
     // The orderly tear-down; the destructor runs it before releasing any member.
     void shutdown();
 
-    // Logs "toast: " + text and shows it on the toast surface.
-    void toast(const std::string& text);
+    // Logs "toast: " + text, shows it on the toast surface for the viewport
+    // and density, and asks for a redraw; returns the hide task's id (0
+    // before the toast surface exists).
+    std::int32_t showToast(const std::string& text);
     // Gives the keyboard to a text target, or takes it away (null).
     void updateIme(TextTarget* target);
     // "LumoraQV[" + (name, or "Loading") + "] PID:" + process id; the launcher keeps its title.

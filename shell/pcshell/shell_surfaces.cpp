@@ -32,7 +32,7 @@ ToastSurface::~ToastSurface() {
     if (hideTask != 0) uiThreadRegistry().cancel(hideTask);
 }
 
-void ToastSurface::show(const std::string& message, std::int32_t viewportWidth, std::int32_t viewportHeight,
+std::int32_t ToastSurface::show(const std::string& message, std::int32_t viewportWidth, std::int32_t viewportHeight,
                         float scale) {
     text = message;
     toastScale = scale;
@@ -42,7 +42,7 @@ void ToastSurface::show(const std::string& message, std::int32_t viewportWidth, 
     width = static_cast<std::int32_t>(measured + 32.0f * scale);
     x = (viewportWidth - width) / 2;
     height = static_cast<std::int32_t>(40.0f * scale);
-    y = static_cast<std::int32_t>(static_cast<float>(viewportHeight) - 64.0f * scale - static_cast<float>(height));
+    y = viewportHeight - static_cast<std::int32_t>(64.0f * scale) - height;
     visible = true;
     dirty = true;
     if (hideTask != 0) uiThreadRegistry().cancel(hideTask);
@@ -52,6 +52,7 @@ void ToastSurface::show(const std::string& message, std::int32_t viewportWidth, 
                                            dirty = true;
                                        }),
                                        kToastHideMs);
+    return hideTask;
 }
 
 void ToastSurface::onDraw(qv::ui::Canvas& canvas) {

@@ -26,9 +26,10 @@ public:
     explicit ToastSurface(qv::ui::Platform* platform);
     ~ToastSurface() override;
     void onDraw(qv::ui::Canvas& canvas) override;
-    // Text, place and size for the viewport; the previous hide task is
-    // cancelled and a new one posted 2000 ms later.
-    void show(const std::string& text, std::int32_t viewportWidth, std::int32_t viewportHeight, float scale);
+    // Text, place and size for the viewport at density `scale`; the previous
+    // hide task is cancelled and a new one posted 2000 ms later. Returns the
+    // new hide task's id.
+    std::int32_t show(const std::string& text, std::int32_t viewportWidth, std::int32_t viewportHeight, float scale);
 
     qv::ui::Platform* platform = nullptr;
     std::string text;

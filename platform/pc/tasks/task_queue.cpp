@@ -13,12 +13,17 @@ namespace pcshell {
 TaskQueue::TaskQueue(Clock clock)
     : clock_(clock ? std::move(clock) : Clock(&pc::nowMs)), owner_(std::this_thread::get_id()) {}
 
+void TaskQueue::setClock(Clock clock) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    clock_ = clock ? std::move(clock) : Clock(&pc::nowMs);
+}
+
 std::int32_t TaskQueue::post(std::function<void()> task, std::int32_t delayMs) {
-    const double due = clock_() + static_cast<double>(std::max(delayMs, std::int32_t{0}));
     std::function<void()> wake;
     std::int32_t id = 0;
     {
         std::lock_guard<std::mutex> hold(mutex_);
+        const double due = clock_() + static_cast<double>(std::max(delayMs, std::int32_t{0}));
         id = nextId_++;
         tasks_[id] = std::move(task);
         due_.emplace(due, id);  // after every entry with the same due time

@@ -54,6 +54,10 @@ public:
     // queue's UI thread is the main thread whoever touched it first.
     void makeCallerOwner();
 
+    // Replaces the clock (empty: `pc::nowMs` again), so that tests of timed UI
+    // behaviour step time themselves. Entries keep the due times they have.
+    void setClock(Clock clock);
+
     // The window layer binds its pump's wake here; empty means no wake.
     void setWakeHook(std::function<void()> wake);
 
