@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/formats/asset_loader.h"
 #include "render/records/shadow_source_graph.h"
 
 namespace m3 {
@@ -19,6 +20,14 @@ namespace m3 {
 // Throws "World source changed during shadow graph capture" when the path is
 // already there with another digest, and the path rule's error for a bad path.
 void recordShadowSource(ShadowSourceGraph& graph, const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// A loader that reads through `loader` (whose failures pass through, with
+// nothing recorded) and records what it read in `graph`: every path except
+// the derived texture caches ("live/pc-world-textures/v1/",
+// "live/terrain-bc1/v1/"), a path under the zone file base "zones/vezezoz."
+// recorded under the zone's own map name. The graph belongs to one load on
+// one thread and must outlive the loader.
+AssetLoader trackShadowSources(AssetLoader loader, const std::string& mapName, ShadowSourceGraph& graph);
 
 // SHA-256 of the whole vector (the empty message for an empty one).
 std::array<std::uint8_t, 32> sha256Bytes(const std::vector<std::uint8_t>& bytes);

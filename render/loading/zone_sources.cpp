@@ -5,12 +5,10 @@
 #include <utility>
 
 #include "render/formats/asset_path.h"
-#include "render/zonemaps/zone_maps.h"
 
 namespace qv::render {
 namespace {
 
-constexpr std::string_view kZoneFileBase = "zones/vezezoz.";
 constexpr std::string_view kOpdPath = "zones/vezezoz.opd";
 constexpr const char* kBridgeFolder = "live/rududu-bridge/";
 constexpr std::int32_t kProbeZone = 1;
@@ -29,11 +27,6 @@ LoadCheck throwWhenRaised(std::shared_ptr<const std::atomic<bool>> cancelled, co
 }
 
 }  // namespace
-
-std::string zoneFilePath(const std::string& path, const std::string& mapName) {
-    if (!path.starts_with(kZoneFileBase)) return path;
-    return "zones/" + mapName + "." + path.substr(kZoneFileBase.size());
-}
 
 m3::AssetLoader zoneFileLoader(m3::AssetLoader inner, std::int32_t zone) {
     return mappedLoader(std::move(inner), core::zoneMapName(zone));

@@ -23,17 +23,13 @@
 #include "render/formats/asset_loader.h"
 #include "render/loading/resource_warning.h"
 #include "render/records/engine.h"
+#include "render/zonemaps/zone_maps.h"
 
 namespace qv::render {
 
 // A check handed to the readers between pieces of work: returns, or throws
 // to end the load.
 using LoadCheck = std::function<void()>;
-
-// The map base rule: a path whose first 14 characters are exactly
-// "zones/vezezoz." names the file of map `mapName`; any other path is
-// returned unchanged.
-std::string zoneFilePath(const std::string& path, const std::string& mapName);
 
 // The zone worker's and the game-data preparation's loader of `zone`. The map
 // is looked up first: a zone without one fails here with "Unsupported

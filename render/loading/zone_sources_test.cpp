@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/frame/shadow_sources.h"
 #include "testing/support/failure_text.h"
 
 namespace qv::render {
@@ -111,6 +112,46 @@ TEST(ZoneFileSources, CachedBytesServeOnlyTheirOwnPath) {
     EXPECT_EQ(text(opdLoader("zones/vezezoz.opd ")), "zones/vezezoz.opd ");
     EXPECT_EQ(text(shadowLoader("zones/vezezoz.shadow")), "zones/vezezoz.shadow");
     EXPECT_EQ(inner.asked->size(), 5u);
+}
+
+// The zone worker's chain: the zone file loader, the tracking loader over it,
+// the OPD cache over that, and the shadow cache beside it.
+TEST(ZoneFileSources, TheTrackingLoaderRecordsSourcesUnderTheZonesMap) {
+    RecordingLoader inner;
+    m3::ShadowSourceGraph graph;
+    ZoneByteCache opd;
+    ZoneByteCache shadow;
+    const m3::AssetLoader zone = zoneFileLoader(inner.loader(), 2);
+    const m3::AssetLoader tracking = m3::trackShadowSources(zone, "reza2004", graph);
+    const m3::AssetLoader cached = cachedOpdLoader(tracking, opd);
+    const m3::AssetLoader shadowLoader = cachedShadowLoader(zone, "reza2004", shadow);
+
+    opd.bytes = cached("zones/vezezoz.opd");  // the reveal stage keeps the bytes it read
+    EXPECT_EQ(text(cached("zones/vezezoz.opd")), "zones/reza2004.opd");
+    cached("zones/vezezoz.gtd");
+    cached("Models\\Tree.m3pmesh");
+    cached("zones/old_reza.opd");  // another zone's own file keeps its name
+    cached("live/terrain-bc1/v1/reza2004/0.bc1");
+    cached("live/pc-world-textures/v1/a.dds");
+    cached("zones/vezezoz.shadow2");
+    shadowLoader("zones/reza2004.shadow2");
+    std::vector<std::string> keys;
+    for (const auto& [key, digest] : graph.sources) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"models/tree.m3pmesh", "zones/old_reza.opd", "zones/reza2004.gtd",
+                                              "zones/reza2004.opd"}));
+
+    // A file that changes during the capture is refused; a failed read records nothing.
+    m3::ShadowSourceGraph second;
+    const m3::AssetLoader failing = m3::trackShadowSources(
+        [](const std::string& path) -> std::vector<std::uint8_t> { throw std::runtime_error("Asset unavailable: " + path); },
+        "reza2004", second);
+    EXPECT_EQ(failureText([&] { failing("zones/vezezoz.tct"); }), "Asset unavailable: zones/vezezoz.tct");
+    EXPECT_TRUE(second.sources.empty());
+    std::vector<std::uint8_t> bytes = {1};
+    const m3::AssetLoader changing = m3::trackShadowSources([&bytes](const std::string&) { return bytes; }, "reza2004", second);
+    changing("zones/vezezoz.tct");
+    bytes = {2};
+    EXPECT_EQ(failureText([&] { changing("zones/reza2004.tct"); }), "World source changed during shadow graph capture");
 }
 
 TEST(ZoneFileSources, CopiesServeSeveralThreadsAtOnce) {

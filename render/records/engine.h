@@ -189,6 +189,11 @@ public:
     void updateMoveHold(std::int32_t key, std::int32_t pointer, std::int32_t keep);
     // Skill-effect texture warm-up of the first effect set (surface start).
     void warmSkillEffects();
+    // Draws the six vertices of the overlay buffer with the basic program:
+    // mvp = viewProjection x model, the tint with its alpha scaled, unlit,
+    // the texture on unit 0 (render/frame). GL thread only.
+    void drawTexturedQuad(std::uint32_t texture, const Matrix4& model, const Matrix4& viewProjection,
+                          const std::array<float, 4>& tint, float alpha);
 
     // Members in the order they are built (and destroyed in reverse); the
     // groups follow the parts of the engine that read and write them.

@@ -1,6 +1,7 @@
 #include "render/zonemaps/zone_maps.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace qv::core {
 namespace {
@@ -74,3 +75,9 @@ bool isTeleportZone(int zone) noexcept { return mapOf(zone) != nullptr; }
 }  // namespace qv::core
 
 std::string zoneMapFilePath(int zone) { return qv::core::zoneMapName(zone); }
+
+std::string zoneFilePath(const std::string& path, const std::string& mapName) {
+    constexpr std::string_view kZoneFileBase = "zones/vezezoz.";
+    if (!path.starts_with(kZoneFileBase)) return path;
+    return "zones/" + mapName + "." + path.substr(kZoneFileBase.size());
+}

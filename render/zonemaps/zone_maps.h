@@ -18,3 +18,10 @@ bool isTeleportZone(int zone) noexcept;
 
 // The same name as an owned string, for building zone file names.
 std::string zoneMapFilePath(int zone);
+
+// The map base rule of the zone file sources: zone readers name the current
+// zone's files "zones/vezezoz." + extension; a path whose first 14
+// characters are exactly that base (bytewise) names the file of map
+// `mapName` ("zones/" + mapName + "." + the rest). Any other path is
+// returned unchanged.
+std::string zoneFilePath(const std::string& path, const std::string& mapName);
