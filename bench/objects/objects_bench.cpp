@@ -285,6 +285,5 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"object file load / vertex transform", "LoadObjectFile", "TransformPartVertices", 2.0},
          {"ground height / terrain height", "GroundHeights", "TerrainHeights", 10.0},
-         {"scattered ground height / terrain height (no goal)", "ScatteredGroundHeights", "ScatteredTerrainHeights",
-          10.0}});
+         {"scattered ground height / terrain height", "ScatteredGroundHeights", "ScatteredTerrainHeights", 0.0}});
 }

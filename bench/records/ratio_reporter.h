@@ -12,7 +12,7 @@ namespace qv::bench {
 
 // The console report followed by the ratios the goals are stated in: for each
 // (name, numerator, denominator, goal), the numerator's real time over the
-// denominator's.
+// denominator's. A goal of 0 marks a ratio reported for information only.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Ratio {
@@ -33,7 +33,12 @@ public:
         for (const Ratio& ratio : ratios_) {
             const double below = times_[ratio.denominator];
             if (below > 0.0) {
-                std::printf("%s = %.6f (goal <= %g)\n", ratio.name.c_str(), times_[ratio.numerator] / below, ratio.goal);
+                const double value = times_[ratio.numerator] / below;
+                if (ratio.goal > 0.0) {
+                    std::printf("%s = %.6f (goal <= %g)\n", ratio.name.c_str(), value, ratio.goal);
+                } else {
+                    std::printf("%s = %.6f (no goal)\n", ratio.name.c_str(), value);
+                }
             }
         }
     }
