@@ -98,4 +98,25 @@ std::string encodeUtf8(const std::vector<std::uint32_t>& codePoints) {
     return out;
 }
 
+namespace {
+
+std::uint32_t sound(std::uint32_t codePoint) {
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return surrogate || codePoint > 0x10FFFF ? kReplacementCharacter : codePoint;
+}
+
+}  // namespace
+
+std::u32string toUtf32(std::string_view text) {
+    std::u32string out;
+    for (const std::uint32_t codePoint : decodeUtf8(text)) out.push_back(static_cast<char32_t>(sound(codePoint)));
+    return out;
+}
+
+std::string fromUtf32(std::u32string_view codePoints) {
+    std::string out;
+    for (const char32_t codePoint : codePoints) appendUtf8(out, sound(static_cast<std::uint32_t>(codePoint)));
+    return out;
+}
+
 }  // namespace qv::core::text

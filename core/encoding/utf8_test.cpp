@@ -56,5 +56,24 @@ TEST(Utf8, EncodingRoundTripsEveryWidth) {
     EXPECT_EQ(text::decodeUtf8(encoded), points);
 }
 
+TEST(Utf8, EditedTextHasNoSurrogatesOrValuesBeyondUnicode) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string points;
+    };
+    const Case cases[] = {
+        {"plain", "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00FC\u20AC\U0001F600"},
+        {"surrogate", "\xED\xA0\x80x", U"\uFFFDx"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"cut off", "ab\xE2\x82", U"ab\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::toUtf32(c.bytes), c.points) << c.name;
+        EXPECT_TRUE(isValidUtf8(text::fromUtf32(text::toUtf32(c.bytes)))) << c.name;
+    }
+    EXPECT_EQ(text::fromUtf32(std::u32string(1, char32_t{0xD800})), "\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace qv::core

@@ -242,7 +242,10 @@ void PcShell::resizeStep() {
     redrawRequested = true;
 }
 
-void PcShell::inputStep() {}
+void PcShell::inputStep() {
+    // The own-vitals offset reaches the engine every frame in the world.
+    if (worldState_ == 1) applyOwnVitalsOffset();
+}
 
 void PcShell::stateStep() {}
 

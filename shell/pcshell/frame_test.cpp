@@ -58,7 +58,7 @@ struct FrameTest : ::testing::Test {
     void TearDown() override {
         shell.reset();
         uiThreadRegistry().clear();
-        pc::destroyMainWindow();
+        closeTestWindow();
     }
     Rgb pixel(const std::vector<std::uint8_t>& rgba, int px, int py) const {
         const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + px) * 4;

@@ -74,17 +74,6 @@ void PcShell::StartCover::onDraw(qv::ui::Canvas& canvas) {
 
 bool PcShell::StartCover::onTouchEvent(const qv::ui::TouchEvent& /*event*/) { return true; }
 
-void PcShell::ChatLine::input(std::uint32_t /*codePoint*/) { pending("PcShell.ChatLine.input"); }
-
-bool PcShell::ChatLine::key(std::int32_t /*virtualKey*/, bool /*ctrl*/, bool /*shift*/) {
-    pending("PcShell.ChatLine.key");
-    return false;
-}
-
-qv::ui::RectF PcShell::ChatLine::caretRect() { return {}; }
-
-void PcShell::ChatLine::setFocused(bool value) { focused = value; }
-
 PcShell::PcShell(ShellOptions&& options)
     : options_(std::move(options)),
       loginAlive_(std::make_shared<std::atomic<bool>>(true)),
@@ -207,16 +196,6 @@ std::int32_t PcShell::showToast(const std::string& text) {
     return task;
 }
 
-void PcShell::updateIme(TextTarget* target) {
-    if (target == focusedTarget) return;
-    if (focusedTarget != nullptr) focusedTarget->setFocused(false);
-    focusedTarget = target;
-    if (target != nullptr) {
-        releaseHeldInput(target == &chatLine_ && worldState_ == 1);
-        target->setFocused(true);
-    }
-}
-
 std::u16string PcShell::windowTitle(const std::string& stage) {
     const std::string title =
         "LumoraQV[" + (stage.empty() ? std::string("Loading") : stage) + "] PID:" + std::to_string(::getpid());
@@ -264,33 +243,6 @@ qv::core::SecureStore& PcShell::secureStore() { return started(secureStore_, "se
 qv::ui::SceneBridgePort& PcShell::sceneBridge() { return *this; }
 
 std::string PcShell::releaseText() { return patchPlatform_ ? patchPlatform_->releaseText() : std::string(); }
-
-void PcShell::showField(const std::string&, qv::ui::RectF, bool, float, std::int32_t, std::int32_t) {
-    pending("LoginUiPlatform.showField");
-}
-
-void PcShell::styleField(const std::string&, const qv::ui::EmbeddedField&) { pending("LoginUiPlatform.styleField"); }
-
-void PcShell::hideField(const std::string&) { pending("LoginUiPlatform.hideField"); }
-
-void PcShell::setFieldEnabled(const std::string&, bool) { pending("LoginUiPlatform.setFieldEnabled"); }
-
-std::string PcShell::fieldText(const std::string&) {
-    pending("LoginUiPlatform.fieldText");
-    return {};
-}
-
-void PcShell::setFieldText(const std::string&, const std::string&) { pending("LoginUiPlatform.setFieldText"); }
-
-std::int32_t PcShell::openInput(qv::ui::TextInputRequest /*request*/) {
-    pending("LoginUiPlatform.openInput");
-    return 0;
-}
-
-std::int32_t PcShell::confirm(qv::ui::ConfirmRequest /*request*/) {
-    pending("LoginUiPlatform.confirm");
-    return 0;
-}
 
 bool PcShell::requestExit1() {
     const bool before = quitRequested_.exchange(true);
@@ -387,30 +339,7 @@ void PcShell::afterFrame(std::function<void()> function) {
 
 void PcShell::slideIn(qv::ui::Surface&, float, std::int32_t) { pending("GameUiPlatform.slideIn"); }
 
-void PcShell::closeDialog(std::int32_t) { pending("GameUiPlatform.closeDialog"); }
-
-void PcShell::dismissDialog(std::int32_t id) { closeDialog(id); }
-
 void PcShell::reservedAction() {}
-
-std::string PcShell::embeddedText(const qv::ui::Surface*) {
-    pending("GameUiPlatform.embeddedText");
-    return {};
-}
-
-void PcShell::setEmbeddedText(const qv::ui::Surface*, const std::string&) {
-    pending("GameUiPlatform.setEmbeddedText");
-}
-
-void PcShell::showEmbeddedError(const qv::ui::Surface*, const std::string&) {
-    pending("GameUiPlatform.showEmbeddedError");
-}
-
-void PcShell::removeEmbeddedField(const qv::ui::Surface*) { pending("GameUiPlatform.removeEmbeddedField"); }
-
-void PcShell::embedStyledField(qv::ui::Surface*, const qv::ui::EmbeddedField&) {
-    pending("GameUiPlatform.embedStyledField");
-}
 
 bool PcShell::reservedFlagA() { return false; }
 bool PcShell::reservedFlagB() { return false; }

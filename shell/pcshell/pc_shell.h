@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "bridge/port/jni_native_world.h"
+#include "bridge/world/input_natives.h"
 #include "bridge/scene/scene_bridge_port.h"
 #include "core/guarded/guarded.h"
 #include "platform/pc/gl/gl_surface.h"
+#include "platform/pc/window/main_window.h"
 #include "shell/pcshell/patch_services.h"
+#include "shell/pcshell/dialog_surface.h"
+#include "shell/pcshell/field_surface.h"
 #include "shell/pcshell/shell_surfaces.h"
 #include "shell/pcshell/text_target.h"
 #include "shell/options/shell_options.h"
 #include "shell/work/background_work.h"
 #include "ui/gameui/game_ui_platform.h"
 #include "ui/login/login_ui_platform.h"
+#include "ui/toolkit/embedded_field.h"
 #include "ui/toolkit/ui_env.h"
 #include "ui/toolkit/viewport.h"
 
@@ -38,6 +43,7 @@ class CairoPlatform;
 class DrawListReplayer;
 }  // namespace qv::render
 namespace qv::ui {
+class ChatPanel;
 class ConnectionNotice;
 class GameUi;
 class GraphicsOptimizationNotice;
@@ -234,7 +240,8 @@ private:
         bool onTouchEvent(const qv::ui::TouchEvent& event) override;
     };
 
-    // The chat input line of the world; a text target pointing back to the shell.
+    // The text target that gives the keyboard to the game's chat input
+    // line; it owns no text and forwards to the chat panel.
     class ChatLine final : public TextTarget {
     public:
         explicit ChatLine(PcShell& shell) : shell_(shell) {}
@@ -245,6 +252,7 @@ private:
         bool focused = false;
 
     private:
+        qv::ui::ChatPanel* panel() const;
         PcShell& shell_;
     };
 
@@ -304,16 +312,43 @@ private:
         CopyDone done;
     };
 
+public:
+    // The own-vitals frame being moved: pressed and held still for a second,
+    // then dragged; the offset is kept in the preferences on release.
     struct OwnVitalsDrag {
+        std::int32_t identity[5] = {};
+        float liveX = 0;
+        float liveY = 0;
+        float pressX = 0;
+        float pressY = 0;
+        float grabX = 0;
+        float grabY = 0;
+        double pressTime = 0;
+        bool dragging = false;
         bool armed = false;
         bool moved = false;
-        std::int32_t identity = 0;
-        float startX = 0;
-        float startY = 0;
-        float offsetX = 0;
-        float offsetY = 0;
+        float savedX = 0;
+        float savedY = 0;
+
+        // Moves an armed drag with the pointer (window pixels, ms).
+        void track(const qv::native::OwnVitalsInfo& info, float x, float y, double now);
+        // Ends the drag; the saved offset stays.
+        void reset() { dragging = armed = moved = false; }
     };
 
+    // Left-button events (action 0 press, 1 release, 2 move, other: cancel),
+    // in client pixels.
+    void mouse(std::int32_t action, std::int32_t x, std::int32_t y);
+    // One key message: the virtual key, down or up, the modifiers, an
+    // auto-repeat of a held key.
+    void key(std::int32_t virtualKey, bool down, bool ctrl, bool shift, bool repeat);
+    // The PC cursors into the platform's slots, once per shell.
+    void loadCursors();
+    // The window procedure's callbacks bound to the shell: size, mouse,
+    // characters, keys and their repeat state, focus, minimise, close, paint.
+    pc::WindowCallbacks windowCallbacks();
+
+private:
     struct HotbarGrab {
         std::int32_t kind = 0;  // 0 none
         std::int32_t lastX = 0;
@@ -323,6 +358,7 @@ private:
     // A text field embedded in a game panel, by its host surface.
     struct EmbeddedEntry {
         std::unique_ptr<FieldSurface> field;
+        qv::ui::EmbeddedField style;
     };
 
     // The world's frames counted and measured between two graphics ticks.
@@ -373,6 +409,31 @@ private:
     bool holdsEngineImages() const;
     std::int32_t worldFpsLimit() const;
     std::vector<qv::ui::Surface*> gameSurfaces();
+
+    // Input (mouse.cpp, keyboard.cpp, own_vitals.cpp).
+    bool viewToggle(std::int32_t virtualKey, bool down, bool shift, bool repeat);
+    void worldKey(std::int32_t virtualKey, bool down, bool ctrl, bool shift, bool repeat);
+    void worldEscape();
+    void loginKey(std::int32_t virtualKey, bool down, bool repeat);
+    void unhandledKey(std::int32_t virtualKey);
+    void closeLauncherOptions();
+    void stopAutoForward();
+    bool worldSideMouse(const qv::ui::TouchEvent& event, std::int32_t x, std::int32_t y);
+    std::int32_t lootBoxAt(float x, float y) const;
+    std::int32_t groundClickCount();
+    void continuousAttack();
+    bool ownVitalsDrag(const qv::ui::TouchEvent& event, SurfaceHost& host);
+    bool ownVitalsFrame(qv::native::OwnVitalsInfo& info);
+    void loadOwnVitalsOffset();
+    void applyOwnVitalsOffset();
+
+    // Dialogs and fields (text_entry.cpp).
+    std::int32_t storeDialog(std::unique_ptr<DialogSurface> dialog);
+    void dropDialog(std::int32_t id);
+    DialogSurface* topDialog();
+    FieldSurface* loginField(const std::string& key);
+    void loginSubmit(FieldSurface& field);
+    FieldSurface* embeddedField(const qv::ui::Surface* host);
 
     // Entering and leaving the world (UI thread).
     void enterWorld(bool fakeSession);
@@ -506,6 +567,9 @@ private:
     bool windowActive_ = true;
     OwnVitalsDrag ownVitalsDrag_;
     bool ownVitalsOffsetLoaded_ = false;
+    bool windowMinimised_ = false;
+    bool leftHeld_ = false;
+    bool windowFocused_ = true;
     bool lootPress = false;
     std::set<std::int32_t> heldEngineKeys;
     std::int32_t viewFlags = 0;

@@ -192,7 +192,7 @@ struct WorldTest : ShellTest {
     }
     void TearDown() override {
         gl.reset();
-        pc::destroyMainWindow();
+        closeTestWindow();
         ShellTest::TearDown();
     }
 

@@ -1,10 +1,20 @@
 #include "shell/pcshell/shell_probe.h"
 
+#include <SDL.h>
+
 #include "platform/pc/window/main_window.h"
 #include "testing/fonts/fonts.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 
 namespace pcshell {
+
+void closeTestWindow() {
+    pc::destroyMainWindow();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+}
 
 bool PcShellProbe::startDrawing(PcShell& shell, std::string& error) {
     if (!shell.glSurface_.create(pc::mainWindow(), error, false, false, 1280, 720)) return false;

@@ -3,16 +3,22 @@
 // Test support of the shell's tests (never built into the program): the
 // shell's private state as the tests see it.
 #include <memory>
+#include <set>
 #include <vector>
 #include <string>
 #include <utility>
 
+#include "prefs/pc_store/pc_preferences.h"
 #include "shell/pcshell/pc_shell.h"
 #include "shell/pcshell/shell_surfaces.h"
 #include "shell/pcshell/surface_host.h"
 #include "ui/login/login_ui.h"
 
 namespace pcshell {
+
+// Destroys the test's main window and drops whatever it left queued (the
+// quit message of its destruction among them), so the next test starts clean.
+void closeTestWindow();
 
 // Shows a test surface at a rectangle.
 inline void showAt(qv::ui::Surface& surface, int x, int y, int width, int height) {
@@ -62,6 +68,43 @@ struct PcShellProbe {
     static void noteResize(PcShell& shell, int width, int height) { shell.noteResize(width, height); }
     static qv::ui::Viewport& viewport(PcShell& shell) { return shell.viewport_; }
     static void releaseRetired(PcShell& shell, bool all) { shell.releaseRetiredSceneHosts(all); }
+
+    static DialogSurface* dialog(PcShell& shell, std::int32_t id) {
+        const auto found = shell.dialogs.find(id);
+        return found != shell.dialogs.end() ? dynamic_cast<DialogSurface*>(found->second.get()) : nullptr;
+    }
+    static bool hasDialog(const PcShell& shell, std::int32_t id) { return shell.dialogs.count(id) != 0; }
+    static TextTarget* focusedTarget(const PcShell& shell) { return shell.focusedTarget; }
+    static TextTarget* chatLine(PcShell& shell) { return &shell.chatLine_; }
+    // Every retired dialog's texts are empty (wiped).
+    static bool retiredDialogTextsEmpty(const PcShell& shell) {
+        for (const auto& surface : shell.retired) {
+            const auto* box = dynamic_cast<const DialogSurface*>(surface.get());
+            if (box != nullptr && (!box->text.empty() || !box->recipient.empty())) return false;
+        }
+        return true;
+    }
+    static void dropDialogsSilently(PcShell& shell, const std::set<std::int32_t>& ids) { shell.dropDialogsSilently(ids); }
+    static FieldSurface* loginField(PcShell& shell, const std::string& key) { return shell.loginField(key); }
+    static FieldSurface* embeddedField(PcShell& shell, const qv::ui::Surface* host) { return shell.embeddedField(host); }
+    static std::set<std::int32_t>& heldEngineKeys(PcShell& shell) { return shell.heldEngineKeys; }
+    static bool autoForward(const PcShell& shell) { return shell.autoForward; }
+    static std::int32_t viewFlags(const PcShell& shell) { return shell.viewFlags; }
+    static std::set<std::int32_t>& heldTurnKeys(PcShell& shell) { return shell.heldTurnKeys; }
+    static bool backgrounded(const PcShell& shell) { return shell.backgrounded; }
+    static std::string root(const PcShell& shell) { return shell.options_.root; }
+    static void setPreferences(PcShell& shell, std::unique_ptr<PcPreferences> preferences) {
+        shell.preferences_ = std::move(preferences);
+    }
+    static void setAssets(PcShell& shell, std::shared_ptr<const qv::core::AssetSource> assets) {
+        shell.assets_ = std::move(assets);
+    }
+    static PcShell::OwnVitalsDrag& ownVitals(PcShell& shell) { return shell.ownVitalsDrag_; }
+    static void setWindowFocused(PcShell& shell, bool focused) { shell.windowFocused_ = focused; }
+    static bool lootPress(const PcShell& shell) { return shell.lootPress; }
+    static std::int32_t hotbarGrab(const PcShell& shell) { return shell.hotbarGrab.kind; }
+    static void setCtrl(PcShell& shell, bool held) { shell.ctrlHeld = held; }
+    static void startWorld(PcShell& shell) { shell.enterWorld(true); }
 };
 
 }  // namespace pcshell

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "shell/pcshell/text_target.h"
 #include "ui/toolkit/surface.h"
 
 namespace qv::ui {
@@ -49,22 +48,6 @@ public:
     std::int32_t bitmapHeight = 0;
     // Runs each time the surface has drawn itself, bitmap or not.
     std::function<void()> onDrawn = [] {};
-};
-
-// An editable text: a login field by key, or a field embedded in a panel.
-class FieldSurface final : public qv::ui::Surface, public TextTarget {
-public:
-    FieldSurface(qv::ui::Platform* platform, std::string key);
-    void onDraw(qv::ui::Canvas& canvas) override;
-    void input(std::uint32_t codePoint) override;
-    bool key(std::int32_t virtualKey, bool ctrl, bool shift) override;
-    qv::ui::RectF caretRect() override;
-    void setFocused(bool focused) override;
-
-    qv::ui::Platform* platform = nullptr;
-    std::string fieldKey;
-    std::u32string text;
-    bool focused = false;
 };
 
 }  // namespace pcshell

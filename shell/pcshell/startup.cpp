@@ -29,9 +29,7 @@ bool PcShell::start(std::string& error) {
     ensureDirectory(dataRoot_);
     ensureDirectory(dataRoot_ + "/files");
 
-    pc::WindowCallbacks callbacks;
-    callbacks.onClose = [this] { requestLoopEnd(); };
-    callbacks.onPaint = [this] { redrawRequested = true; };
+    pc::WindowCallbacks callbacks = windowCallbacks();
     const std::u16string title = options_.launcher ? u"LumoraQV Launcher" : windowTitle(std::string());
     if (!pc::createMainWindow(title, options_.width, options_.height, std::move(callbacks), error)) return false;
     if (!glSurface_.create(pc::mainWindow(), error, false, false, 1280, 720)) return false;

@@ -189,30 +189,6 @@ void PcShell::endSelectionWalk() {
     walkView_.reset();
 }
 
-void PcShell::releaseHeldInput(bool keepAutoForward) {
-    ownVitalsDrag_ = OwnVitalsDrag{};
-    gmRun = false;
-    heldTurnKeys.clear();
-    ctrlHeld = false;
-    shiftHeld = false;
-    const bool keep = keepAutoForward && autoForward && nativeWorld_ && heldEngineKeys.count(51) != 0;
-    if (!keep) autoForward = false;
-    // The key-up of each held engine key comes with the keyboard's natives;
-    // the set is emptied, the auto-forward key kept when asked.
-    for (auto key = heldEngineKeys.begin(); key != heldEngineKeys.end();) {
-        key = keep && *key == 51 ? std::next(key) : heldEngineKeys.erase(key);
-    }
-}
-
-void PcShell::dropDialogsSilently(const std::set<std::int32_t>& ids) {
-    for (std::int32_t id : ids) {
-        auto found = dialogs.find(id);
-        if (found == dialogs.end()) continue;
-        retired.push_back(std::move(found->second));
-        dialogs.erase(found);
-    }
-}
-
 void PcShell::releaseDemoThrone() { heldSelectionScene_.reset(); }
 
 void PcShell::graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& /*window*/) {

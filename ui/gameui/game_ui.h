@@ -5,14 +5,21 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ui/toolkit/ui_env.h"
 
 namespace qv::ui {
 
+class ChatPanel;
 class CombatHud;
+class LumoraHotbarColumns;
 class Surface;
+struct CrossExchangePanel;
+struct LootHud;
+struct LumoraGameGuide;
+struct VitalShortcuts;
 class GameUiPlatform;
 class WorldShell;
 struct CombatState;
@@ -56,6 +63,41 @@ public:
     // The controller's surfaces in drawing order, for the game surface host.
     std::vector<Surface*> surfaces() const;
 
+    // --- What the PC shell's mouse and keyboard ask and tell.
+    // A press outside the visible player menu hides it; true then.
+    bool dismissPlayerMenuOutside(float x, float y);
+    // The PC skill bar's handle at a window point (converted to the 1024-wide
+    // design space): 0 none, 1 move grip, 2 orientation, 3 lock, 4 add column.
+    std::int32_t hotbarHandleAt(float x, float y) const;
+    void moveHotbar(float dx, float dy);
+    // {"horizontal":h,"x":x,"y":y,"w":w,"h":h} of the PC bar; "{}" without one.
+    std::string hotbarStateJson() const;
+    void toggleHotbarOrientation();
+    // Whether the id (100000 taken off ids from 100000 up) may be attacked now.
+    bool canAttack(std::int32_t id) const;
+    // The world is busy with an action (the continuous attack then waits).
+    bool worldBusy() const;
+    bool answerConfirmation(bool accept);
+    void setGmRun(bool held);
+    // V's held state; true while the V-hold feature is active.
+    bool setVHeld(bool held);
+    std::int32_t posture() const;
+    void toggleBattlePass();
+    bool openChatInput();
+    // Closes the topmost game window or menu; true when one was closed.
+    bool escape();
+    void closeTransient();
+    std::int32_t hoverTip(float x, float y, Surface* surface, bool enabled);
+    void selectBarPage(std::int32_t page);
+    std::int32_t targetNearest();
+    std::int32_t nearestPartyMember();
+    bool altAction(bool down);
+    void debugToggle(const std::string& name);
+    // 1 or 2, 0 when unknown.
+    std::int32_t ownNation() const;
+    // Sit or stand at the world combat clock; false when refused.
+    bool toggleSit();
+
     // Publishes the base scale (0.7 on the PC, else 1), the shared UI scale
     // (the HUD scale preference / 100 x the base) and the screen size that
     // surfaces place themselves by.
@@ -89,6 +131,37 @@ public:
     // The open panels and overlays, bottom first.
     std::vector<Surface*> panels;
     std::int64_t frames = 0;
+
+    // The panels the PC input reaches; absent ones are null.
+    Surface* playerMenu = nullptr;
+    ChatPanel* chatPanel = nullptr;
+    LumoraGameGuide* guide = nullptr;
+    CrossExchangePanel* crossExchange = nullptr;
+    LootHud* lootHud = nullptr;
+    LumoraHotbarColumns* pcBar = nullptr;
+    VitalShortcuts* vitalShortcuts = nullptr;
+    Surface* f10Options = nullptr;
+    std::int32_t viewportWidth = 0;
+    std::int32_t viewportHeight = 0;
+    std::string barStateText;
+    std::function<void()> relayoutHud;
+    // What the least forms answer until the panels behind them exist.
+    bool busy = false;
+    std::int32_t confirmations = 0;
+    bool gmRun = false;
+    bool vHoldActive = false;
+    bool vHeld = false;
+    std::int32_t postureValue = 1;
+    bool battlePassOpen = false;
+    bool letterOpen = false;
+    std::int32_t barPage = 0;
+    std::int32_t nation = 0;
+    std::int32_t nearestTarget = -1;
+    std::int32_t nearestMember = -1;
+    std::set<std::int32_t> attackable;
+    std::int32_t sourcePageOpened = -1;
+    std::int32_t transientClosed = 0;
+    bool sitting = false;
 
 private:
     UiEnv env_;

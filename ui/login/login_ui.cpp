@@ -18,6 +18,12 @@ std::function<void()> LoginUi::retire() {
 
 void LoginUi::onStop() { stopped = true; }
 
+bool LoginUi::handleKey(std::int32_t virtualKey) { return keyHandler && keyHandler(virtualKey); }
+
+void LoginUi::onBackPressed() {
+    if (backHandler) backHandler();
+}
+
 void LoginUi::onStart() { stopped = false; }
 
 void LoginUi::onDestroy() {

@@ -10,6 +10,7 @@
 #include "ui/login/login_screen.h"
 #include "ui/login/scene_hosts.h"
 #include "ui/toolkit/life_token.h"
+#include "ui/toolkit/rect.h"
 
 namespace qv::ui {
 
@@ -46,6 +47,11 @@ public:
     // shown only with a reason.
     void showSessionClosed(bool withReason, const std::string& reason);
 
+    // The login screen's Enter, Esc, Left and Right; true when taken.
+    bool handleKey(std::int32_t virtualKey);
+    // Back: the controller's overlays first, then the flow.
+    void onBackPressed();
+
     // The login UI's own surfaces, back to front (the shell lists them first).
     std::vector<Surface*> surfaces() const { return panels; }
     // The flow's step for the crash record: 0 launcher, 1 account, ...
@@ -53,8 +59,22 @@ public:
 
     // The still image between two 3D scenes.
     SceneBridge sceneBridge;
+    // The login screen shows the account form and is not busy: Enter in a
+    // login field may submit it.
+    bool accountFormReady() const { return flowStage == 1 && !busy; }
+
     std::vector<Surface*> panels;
     std::int32_t flowStage = 0;
+    bool busy = false;
+    // The launcher surface and its buttons' rectangles in its own pixels
+    // (the buttons that are shown), for the launcher's window drag.
+    Surface* launcher = nullptr;
+    std::vector<RectF> launcherButtons;
+    // What the flow does with a login key and with Back (empty: not taken).
+    std::function<bool(std::int32_t)> keyHandler;
+    std::function<void()> backHandler;
+    // Validates the account form and starts verification (the flow fills it).
+    std::function<void()> submitAccount;
     bool stopped = false;
     bool destroyed = false;
     std::string sessionClosedText;

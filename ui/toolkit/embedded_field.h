@@ -30,7 +30,11 @@ struct EmbeddedField {
     bool autofocus = false;
     std::function<void()> onSubmit;
     std::function<void()> onEscape;
-    std::optional<std::string> font;
+    struct Font {
+        std::string family;
+        bool bold = false;
+    };
+    std::optional<Font> font;
     std::optional<RectF> frame;  // the text frame inside the field
     std::string hAlign = "left";
     std::string vAlign = "middle";

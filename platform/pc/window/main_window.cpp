@@ -298,6 +298,16 @@ std::intptr_t windowProc(WindowHandle window, std::uint32_t message, std::uint64
     case WM_SYSKEYUP:
         return onSystemKey(state, message, wParam, lParam);
     case WM_MOUSEMOVE:
+        if (state.windowDrag) {
+            int mouseX = 0;
+            int mouseY = 0;
+            SDL_GetGlobalMouseState(&mouseX, &mouseY);
+            if (state.window != nullptr) {
+                SDL_SetWindowPosition(state.window, state.dragWindowX + mouseX - state.dragMouseX,
+                                      state.dragWindowY + mouseY - state.dragMouseY);
+            }
+            return 0;
+        }
         if ((wParam & MK_LBUTTON) != 0 && state.leftHeld) call(callbacks.onLeftMouse, 2, signedLow(lParam), signedHigh(lParam));
         if ((wParam & MK_RBUTTON) != 0 && state.rightHeld) call(callbacks.onRightMouse, 2, signedLow(lParam), signedHigh(lParam));
         return 0;
@@ -308,6 +318,10 @@ std::intptr_t windowProc(WindowHandle window, std::uint32_t message, std::uint64
         call(callbacks.onLeftMouse, 0, signedLow(lParam), signedHigh(lParam));
         return 0;
     case WM_LBUTTONUP:
+        if (state.windowDrag) {
+            state.windowDrag = false;
+            return 0;
+        }
         if (state.leftHeld) {
             state.leftHeld = false;
             if (!state.rightHeld) captureMouse(false);
@@ -409,6 +423,31 @@ void minimizeToTray() {
     if (state.window == nullptr || state.inTray) return;
     SDL_MinimizeWindow(state.window);
 }
+
+void beginWindowDrag() {
+    MainWindowState& state = mainWindowState();
+    if (state.window == nullptr) return;
+    captureMouse(false);
+    state.leftHeld = false;
+    SDL_GetGlobalMouseState(&state.dragMouseX, &state.dragMouseY);
+    SDL_GetWindowPosition(state.window, &state.dragWindowX, &state.dragWindowY);
+    state.windowDrag = true;
+}
+
+void imeEnable(bool on) {
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void imePlace(std::int32_t left, std::int32_t top, std::int32_t height) {
+    SDL_Rect rect{left, top, 1, height > 0 ? height : 1};
+    SDL_SetTextInputRect(&rect);
+}
+
+bool capsLockOn() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
 
 bool isForegroundWindow() {
     WindowHandle window = mainWindow();

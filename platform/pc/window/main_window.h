@@ -75,6 +75,12 @@ struct MainWindowState {
     // swap chain (never captured here: there is no DXGI)
     void* swapChain = nullptr;
     std::uint64_t presents = 0;
+    // the window moved with the mouse (a launcher drag): where it began
+    bool windowDrag = false;
+    std::int32_t dragMouseX = 0;
+    std::int32_t dragMouseY = 0;
+    std::int32_t dragWindowX = 0;
+    std::int32_t dragWindowY = 0;
     // cursor
     bool cursorVisible = true;
     bool cursorClipped = false;
@@ -108,6 +114,15 @@ void clientSize(std::int32_t& width, std::int32_t& height);
 void showMainWindow();
 // There is no notification area here: the window is only minimised.
 void minimizeToTray();
+// Moves the window with the mouse until the left button is released (what a
+// press on the caption does); the moves go to nobody else meanwhile.
+void beginWindowDrag();
+// The input method on (typed text arrives) or off, and where its composition
+// window goes (window pixels).
+void imeEnable(bool on);
+void imePlace(std::int32_t left, std::int32_t top, std::int32_t height);
+// Caps Lock's toggle state.
+bool capsLockOn();
 
 // True when the main window has the keyboard focus (Windows' foreground window).
 bool isForegroundWindow();

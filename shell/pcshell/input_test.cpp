@@ -1,0 +1,465 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/world/native_world.h"
+#include "platform/pc/tasks/task_queue.h"
+#include "platform/pc/window/main_window.h"
+#include "platform/pc/window/message_pump.h"
+#include "render/records/live_player.h"
+#include "render/scene/input_handler.h"
+#include "render/worldlock/world_mutex.h"
+#include "shell/pcshell/pc_shell.h"
+#include "shell/pcshell/shell_probe.h"
+#include "testing/gl/headless_gl.h"
+#include "testing/support/log_capture.h"
+#include "testing/support/temp_dir.h"
+#include "ui/gameui/game_ui.h"
+#include "ui/hud/combat_hud.h"
+#include "ui/hud/pc_bar.h"
+#include "ui/login/login_ui.h"
+#include "ui/npc/cross_exchange_panel.h"
+#include "ui/social/chat_panel.h"
+#include "ui/toolkit/canvas.h"
+#include "ui/toolkit/touch_event.h"
+
+namespace pcshell {
+namespace {
+
+constexpr int kEnter = 0x0D;
+constexpr int kEscape = 0x1B;
+constexpr int kPageUp = 0x21;
+constexpr int kPrintScreen = 0x2C;
+constexpr int kF1 = 0x70;
+constexpr int kF12 = 0x7B;
+
+// A panel that takes or declines keys and touches and remembers them.
+class KeyPanel final : public qv::ui::Surface {
+public:
+    void onDraw(qv::ui::Canvas& /*canvas*/) override {}
+    bool onKey(int key, bool, bool, bool) override {
+        keys.push_back(key);
+        return takes;
+    }
+    bool onTouchEvent(const qv::ui::TouchEvent& event) override {
+        touches.push_back(event.action);
+        return true;
+    }
+    bool takes = false;
+    std::vector<int> keys;
+    std::vector<int> touches;
+};
+
+// The real shell on an offscreen window whose callbacks are the shell's own,
+// with a headless GL context current for the engine.
+struct InputTest : ::testing::Test {
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        uiThreadRegistry().makeCallerOwner();
+        shell = std::make_unique<PcShell>(ShellOptions{});
+        std::string error;
+        ASSERT_TRUE(pc::createMainWindow(u"LumoraQV[Loading] PID:0", 1024, 576, shell->windowCallbacks(), error))
+            << error;
+        pc::pumpMessages();
+        ASSERT_TRUE(PcShellProbe::startDrawing(*shell, error)) << error;
+        PcShellProbe::setDataRoot(*shell, root.path().string());
+        std::lock_guard<std::mutex> hold(qv::native::worldMutex());
+        qv::render::globalLivePlayer() = qv::render::LivePlayer{};
+        qv::render::sharedWorldState().commands.clear();
+    }
+    void TearDown() override {
+        shell.reset();
+        uiThreadRegistry().clear();
+        closeTestWindow();
+    }
+
+    // A fake-session world whose engine has started, so that keys reach it.
+    void enterWorld() {
+        PcShellProbe::enterWorld(*shell, true);
+        qv::native::NativeApp* app = PcShellProbe::nativeWorld(*shell);
+        ASSERT_NE(app, nullptr);
+        for (int i = 0; i < 100000 && app->engine->ready == 0 && qv::native::hasWorldFailed(app) == 0; ++i) {
+            qv::native::worldFrame(app);
+            std::this_thread::yield();
+        }
+        ASSERT_NE(app->engine->ready, 0);
+        app->engine->viewport[0] = 1024;
+        app->engine->viewport[1] = 576;
+        app->engine->input.handled.clear();
+        game = PcShellProbe::gameUi(*shell);
+    }
+    std::vector<qv::render::InputEvent>& engineEvents() {
+        return PcShellProbe::nativeWorld(*shell)->engine->input.handled;
+    }
+    std::vector<std::int32_t> uiActions() {
+        std::lock_guard<std::mutex> hold(qv::native::worldMutex());
+        const auto& codes = qv::render::sharedWorldState().commands;
+        return {codes.begin(), codes.end()};
+    }
+
+    Uint32 windowId() const { return SDL_GetWindowID(pc::mainWindow()); }
+    void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = windowId();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void pushText(const std::string& text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = windowId();
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", text.c_str());
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void press(SDL_Scancode scancode) {
+        pushKey(SDL_KEYDOWN, scancode);
+        pushKey(SDL_KEYUP, scancode);
+    }
+    static void pump() { pc::pumpMessages(); }
+    static void runTasks() { uiThreadRegistry().runDue(256); }
+
+    qv::testing::TempDir root;
+    std::unique_ptr<PcShell> shell;
+    qv::ui::GameUi* game = nullptr;
+};
+
+TEST_F(InputTest, LoginFieldsAndAPasswordDialogTakeRealKeysAndText) {
+    shell->showField("account", {100, 100, 400, 130}, false, 14, -1, 0);
+    shell->showField("password", {100, 140, 400, 170}, true, 14, -1, 0);
+    shell->updateIme(PcShellProbe::loginField(*shell, "account"));
+    pushText("tarn");
+    press(SDL_SCANCODE_TAB);
+    pump();
+    FieldSurface* account = PcShellProbe::loginField(*shell, "account");
+    FieldSurface* password = PcShellProbe::loginField(*shell, "password");
+    EXPECT_EQ(account->text, U"tarn");
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), password) << "Tab moves the focus";
+    shell->updateIme(account);
+    press(SDL_SCANCODE_RETURN);
+    pump();
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), password) << "Enter with an empty password moves there";
+    pushText("s3cr");
+    pump();
+    EXPECT_EQ(password->text, U"s3cr");
+
+    std::vector<std::string> calls;
+    qv::ui::TextInputRequest request;
+    request.password = true;
+    request.onCancel = [&] { calls.push_back("cancel"); };
+    request.onDone = [&](std::string& text) { calls.push_back("done " + text); };
+    const std::int32_t id = shell->openInput(request);
+    pushText("\xC3\xA7\xC3\xB6\xE2\x82\xAC" "ab");  // five code points, eight bytes
+    pump();
+    DialogSurface* dialog = PcShellProbe::dialog(*shell, id);
+    ASSERT_NE(dialog, nullptr);
+    qv::ui::Canvas canvas(dialog->width, dialog->height);
+    dialog->draw(canvas);
+    const std::string picture(canvas.commands.begin(), canvas.commands.end());
+    EXPECT_NE(picture.find("*****|"), std::string::npos);
+    EXPECT_EQ(picture.find("******"), std::string::npos);
+    press(SDL_SCANCODE_ESCAPE);
+    pump();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "cancel");
+    EXPECT_EQ(calls[1], "done \xC3\xA7\xC3\xB6\xE2\x82\xAC" "ab");
+    EXPECT_FALSE(PcShellProbe::hasDialog(*shell, id));
+}
+
+TEST_F(InputTest, HeldMovementKeysReachTheEngineDownRepeatsThenUp) {
+    enterWorld();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_W);
+    pump();
+    std::vector<std::string> seen;
+    for (const auto& e : engineEvents()) {
+        seen.push_back(std::to_string(e.keyCode) + (e.action == 0 ? " down" : " up") + " r" + std::to_string(e.repeat));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"51 down r0", "51 down r1", "51 down r1", "51 up r0"}));
+    EXPECT_TRUE(PcShellProbe::heldEngineKeys(*shell).empty());
+
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAGEUP);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_PAGEUP, 1);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_PAGEUP);
+    pump();
+    EXPECT_EQ(uiActions(), std::vector<std::int32_t>{30}) << "queued once, repeats queue nothing";
+}
+
+TEST_F(InputTest, TheWorldKeyMap) {
+    enterWorld();
+    qv::testing::LogCapture log;
+    struct Case {
+        const char* name;
+        int key;
+        std::vector<std::int32_t> actions;
+        std::vector<int> engineCodes;
+    };
+    const Case cases[] = {
+        {"digit 1", '1', {}, {8}}, {"numpad 8", 0x68, {}, {15}}, {"K", 'K', {}, {39}}, {"Z", 'Z', {}, {54}},
+        {"I", 'I', {3}, {}},       {"numpad 9", 0x69, {18}, {}}, {"0", '0', {19}, {}}, {"U", 'U', {1021}, {}},
+        {"N", 'N', {2005}, {}},
+    };
+    for (const Case& c : cases) {
+        engineEvents().clear();
+        {
+            std::lock_guard<std::mutex> hold(qv::native::worldMutex());
+            qv::render::sharedWorldState().commands.clear();
+        }
+        shell->key(c.key, true, false, false, false);
+        shell->key(c.key, false, false, false, false);
+        EXPECT_EQ(uiActions(), c.actions) << c.name;
+        std::vector<int> codes;
+        for (const auto& e : engineEvents()) {
+            if (e.action == 0) codes.push_back(e.keyCode);
+        }
+        EXPECT_EQ(codes, c.engineCodes) << c.name;
+    }
+
+    // Turn keys are held by the shell, not the engine.
+    shell->key('A', true, false, false, false);
+    EXPECT_EQ(PcShellProbe::heldTurnKeys(*shell).count('A'), 1u);
+    shell->key('A', false, false, false, false);
+    EXPECT_TRUE(PcShellProbe::heldTurnKeys(*shell).empty());
+
+    // Q toggles the battle pass only plainly and without a dialog.
+    shell->key('Q', true, false, true, false);
+    EXPECT_FALSE(game->battlePassOpen);
+    shell->key('Q', true, false, false, false);
+    EXPECT_TRUE(game->battlePassOpen);
+    shell->confirm({});
+    shell->key('Q', true, false, false, false);
+    EXPECT_TRUE(game->battlePassOpen) << "a shell dialog blocks Q";
+    shell->key(kEscape, true, false, false, false);  // the dialog has the focus: Escape closes it
+
+    // F1..F8 pick the bar page; G logs its state changes only.
+    shell->key(kF1 + 2, true, false, false, false);
+    EXPECT_EQ(game->barPage, 2);
+    EXPECT_EQ(log.count("bar sayfası 3: "), 1);
+    shell->key('G', true, false, false, false);
+    shell->key('G', true, false, false, true);
+    shell->key('G', false, false, false, false);
+    EXPECT_EQ(log.count("G GM koşusu basılı"), 1);
+    EXPECT_EQ(log.count("G GM koşusu bırakıldı"), 1);
+
+    // Print Screen queues one shot per release; F12 with Ctrl an evidence shot.
+    shell->key(kPrintScreen, true, false, false, false);
+    shell->key(kPrintScreen, false, false, false, false);
+    shell->key(kF12, true, true, false, false);
+    ASSERT_EQ(PcShellProbe::screenshotQueue(*shell).size(), 2u);
+    EXPECT_NE(PcShellProbe::screenshotQueue(*shell)[0].find("/screenshots/shot-"), std::string::npos);
+    EXPECT_EQ(PcShellProbe::screenshotQueue(*shell)[1].rfind(PcShellProbe::root(*shell) + "/pc/evidence/shot-", 0), 0u);
+
+    // T toggles walking and says so.
+    shell->key('T', true, false, false, false);
+    EXPECT_EQ(log.count("toast: Walk"), 1);
+    // C sits or stands and logs the outcome with the posture.
+    shell->key('C', true, false, false, false);
+    EXPECT_EQ(log.count("C otur/kalk: reddedildi (3 sn / hareket / hazırlık) duruş=1"), 1);
+}
+
+TEST_F(InputTest, AutoForwardHoldsTheForwardKeyUntilEOrAMovementKey) {
+    enterWorld();
+    shell->key('E', true, false, false, false);
+    EXPECT_TRUE(PcShellProbe::autoForward(*shell));
+    EXPECT_EQ(PcShellProbe::heldEngineKeys(*shell).count(51), 1u);
+    shell->key('E', true, false, false, true);
+    EXPECT_TRUE(PcShellProbe::autoForward(*shell)) << "E ignores its repeats";
+    shell->key('S', true, false, false, false);
+    EXPECT_FALSE(PcShellProbe::autoForward(*shell));
+    std::vector<std::string> seen;
+    for (const auto& e : engineEvents()) seen.push_back(std::to_string(e.keyCode) + (e.action == 0 ? "d" : "u"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"51d", "51u", "47d"})) << "S stops auto-forward, then moves back";
+    shell->key('S', false, false, false, false);
+}
+
+TEST_F(InputTest, SurfacesSeeKeysFirstAndAModalOneEndsTheWalk) {
+    enterWorld();
+    KeyPanel lower;
+    KeyPanel modal;
+    showAt(lower, 0, 0, 100, 100);
+    showAt(modal, 10, 10, 50, 50);
+    modal.blocksKeysBelow = true;
+    game->panels = {&lower, &modal};
+    game->chatPanel = nullptr;
+    shell->key('B', true, false, false, false);
+    EXPECT_EQ(modal.keys, std::vector<int>{'B'});
+    EXPECT_TRUE(lower.keys.empty()) << "the modal surface declined and ended the walk";
+    modal.takes = true;
+    shell->key(kEnter, true, false, false, false);
+    EXPECT_EQ(modal.keys.size(), 2u);
+    game->panels.clear();
+}
+
+TEST_F(InputTest, EscapeCancelsAPendingAreaSkillBeforeAnyWindow) {
+    enterWorld();
+    qv::testing::LogCapture log;
+    qv::render::EngineInput& input = PcShellProbe::nativeWorld(*shell)->engine->input;
+    input.groundTarget.active = true;
+    KeyPanel panel;
+    showAt(panel, 0, 0, 10, 10);
+    game->panels = {&panel};
+    shell->key(kEscape, true, false, false, false);
+    EXPECT_EQ(log.count("alan skilli: Esc iptal"), 1);
+    EXPECT_TRUE(panel.visible);
+    shell->key(kEscape, true, false, false, true);  // Escape acts on repeats too
+    EXPECT_FALSE(panel.visible);
+    game->panels.clear();
+}
+
+TEST_F(InputTest, ViewBitZeroTurnsTheWorldSideOffAndCanAlwaysBeSwitchedBack) {
+    enterWorld();
+    shell->key('C', true, false, true, false);
+    EXPECT_EQ(PcShellProbe::viewFlags(*shell), 1);
+    EXPECT_EQ(PcShellProbe::nativeWorld(*shell)->engine->input.viewFlags, 1);
+    // While typing, Shift+C only switches the bit off.
+    FieldSurface* field = nullptr;
+    shell->showField("chat", {0, 0, 100, 20}, false, 14, -1, 0);
+    field = PcShellProbe::loginField(*shell, "chat");
+    shell->updateIme(field);
+    shell->key('O', true, false, false, false);
+    EXPECT_EQ(PcShellProbe::viewFlags(*shell), 1) << "busy: O goes to the field";
+    shell->key('C', true, false, true, false);
+    EXPECT_EQ(PcShellProbe::viewFlags(*shell), 0);
+    shell->key('C', true, false, true, false);
+    EXPECT_EQ(PcShellProbe::viewFlags(*shell), 0) << "busy and bit 0 off: Shift+C goes to the field";
+}
+
+TEST_F(InputTest, F12SendsTheGameToTheBackgroundOnce) {
+    enterWorld();
+    qv::testing::LogCapture log;
+    shell->key(kF12, true, false, false, false);
+    shell->key(kF12, true, false, false, false);
+    EXPECT_TRUE(PcShellProbe::backgrounded(*shell));
+    EXPECT_EQ(log.count("F12: arka plana alındı (onPause)"), 1);
+    EXPECT_EQ(game->transientClosed, 1);
+    EXPECT_EQ(log.count("FOCUS_LOST"), 1);
+}
+
+TEST_F(InputTest, TheChatLineTakesTheLineOpenedByEnter) {
+    enterWorld();
+    qv::ui::ChatPanel chat;
+    showAt(chat, 0, 500, 400, 30);
+    std::vector<std::string> sent;
+    chat.onSend = [&](const std::string& line) { sent.push_back(line); };
+    game->chatPanel = &chat;
+    game->panels = {&chat};
+    press(SDL_SCANCODE_RETURN);
+    pump();
+    EXPECT_TRUE(chat.active);
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), PcShellProbe::chatLine(*shell));
+    EXPECT_TRUE(chat.text.empty()) << "the Enter that opened the line is not typed into it";
+    pushText("  selam \xC3\xBC ");
+    press(SDL_SCANCODE_LEFT);
+    press(SDL_SCANCODE_LEFT);
+    pump();
+    EXPECT_EQ(chat.caret, static_cast<std::int32_t>(chat.text.size()) - 3) << "one code point of two bytes back";
+    press(SDL_SCANCODE_RETURN);
+    pump();
+    EXPECT_EQ(sent, std::vector<std::string>{"selam \xC3\xBC"});
+    EXPECT_FALSE(chat.active);
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), nullptr);
+    game->chatPanel = nullptr;
+    game->panels.clear();
+}
+
+TEST_F(InputTest, LootBoxesAndSkillBarHandlesTakeTheirPress) {
+    enterWorld();
+    qv::testing::LogCapture log;
+    qv::ui::LootHud loot;
+    loot.shown = loot.markersActive = true;
+    loot.windowWidth = 1024;
+    loot.windowHeight = 576;
+    // Two boxes at the same distance from (500, 300), one just out of reach.
+    loot.markers = {7, 490.0 / 1024, 300.0 / 576, 0, 8, 510.0 / 1024, 300.0 / 576, 0, 9, 474.0 / 1024, 280.0 / 576, 0};
+    std::vector<std::int32_t> opened;
+    loot.openContent = [&](std::int32_t box, bool) { opened.push_back(box); };
+    game->lootHud = &loot;
+    shell->mouse(0, 500, 300);
+    shell->mouse(2, 505, 300);
+    shell->mouse(1, 505, 300);
+    EXPECT_EQ(opened, std::vector<std::int32_t>{7}) << "the earlier of equally distant markers";
+    EXPECT_EQ(log.count("loot kutusu tıklandı: içerik penceresi"), 1);
+    EXPECT_FALSE(PcShellProbe::lootPress(*shell));
+    opened.clear();
+    shell->mouse(0, 474 - 26, 280);  // exactly 26 to the side of box 9
+    EXPECT_EQ(opened, std::vector<std::int32_t>{9});
+    shell->mouse(1, 474 - 26, 280);
+    opened.clear();
+    shell->mouse(0, 474 - 27, 280);
+    EXPECT_TRUE(opened.empty()) << "27 to the side is out of reach";
+    shell->mouse(1, 474 - 27, 280);
+    game->lootHud = nullptr;
+
+    qv::ui::LumoraHotbarColumns bar;
+    bar.shown = true;
+    bar.columns = 8;
+    bar.handles = {{1, {0, 0, 20, 20}}, {4, {30, 0, 50, 20}}};
+    qv::ui::CombatHud hud;
+    game->combatHud = &hud;
+    game->pcBar = &bar;
+    game->viewportWidth = 1024;
+    game->viewportHeight = 576;
+    shell->mouse(0, 40, 10);
+    EXPECT_EQ(PcShellProbe::hotbarGrab(*shell), 4);
+    shell->mouse(1, 40, 10);
+    EXPECT_EQ(bar.columns, 8) << "no ninth column";
+    EXPECT_EQ(bar.layouts, 1) << "still laid out and stored";
+    shell->mouse(0, 5, 5);
+    shell->mouse(2, 25, 15);
+    EXPECT_EQ(bar.x, 20);
+    shell->mouse(1, 25, 15);
+    EXPECT_EQ(log.count("skill bar taşındı: {\"horizontal\":1,"), 1);
+    EXPECT_EQ(PcShellProbe::hotbarGrab(*shell), 0);
+    game->combatHud = nullptr;
+    game->pcBar = nullptr;
+}
+
+TEST_F(InputTest, CtrlClickOnACreatureStartsTheContinuousAttackLater) {
+    enterWorld();
+    qv::testing::LogCapture log;
+    qv::ui::CombatHud hud;
+    game->combatHud = &hud;
+    game->attackable = {4321};
+    qv::render::EngineInput& input = PcShellProbe::nativeWorld(*shell)->engine->input;
+    input.pickables.push_back({100, 100, 200, 200, 4321});
+    engineEvents().clear();
+    PcShellProbe::setCtrl(*shell, true);
+    shell->mouse(0, 150, 150);
+    shell->mouse(1, 150, 150);
+    runTasks();
+    EXPECT_EQ(log.count("Ctrl+tık"), 0) << "the attack waits 150 ms";
+    std::this_thread::sleep_for(std::chrono::milliseconds(170));
+    runTasks();
+    EXPECT_EQ(log.count("Ctrl+tık: sürekli saldırı açıldı"), 1);
+    std::vector<int> keys;
+    for (const auto& e : engineEvents()) {
+        if (e.kind == qv::render::InputEvent::kKey) keys.push_back(e.keyCode * 10 + e.action);
+    }
+    EXPECT_EQ(keys, (std::vector<int>{460, 461}));
+    game->combatHud = nullptr;
+}
+
+TEST_F(InputTest, APressOutsideAFocusedFieldTakesTheFocusAway) {
+    shell->showField("account", {100, 100, 300, 130}, false, 14, -1, 0);
+    FieldSurface* field = PcShellProbe::loginField(*shell, "account");
+    shell->mouse(0, 150, 110);
+    shell->mouse(1, 150, 110);
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), field);
+    shell->mouse(0, 10, 10);
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), nullptr);
+    shell->mouse(1, 10, 10);
+}
+
+}  // namespace
+}  // namespace pcshell

@@ -1,0 +1,1 @@
+#include "ui/menus/game_guide.h"
