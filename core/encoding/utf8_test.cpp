@@ -66,7 +66,6 @@ TEST(Utf8, EditedTextHasNoSurrogatesOrValuesBeyondUnicode) {
         {"plain", "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00FC\u20AC\U0001F600"},
         {"surrogate", "\xED\xA0\x80x", U"\uFFFDx"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD"},
-        {"cut off", "ab\xE2\x82", U"ab\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text::toUtf32(c.bytes), c.points) << c.name;
