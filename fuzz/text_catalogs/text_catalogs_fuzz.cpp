@@ -10,6 +10,7 @@
 #include "render/catalogs/npc_plugs.h"
 #include "render/catalogs/skill_fx_catalog.h"
 #include "render/catalogs/sky_catalog.h"
+#include "render/catalogs/world_indicators.h"
 #include "render/records/camera_settings.h"
 
 namespace {
@@ -47,11 +48,11 @@ void checkCatalog(const m3::SkillFxCatalog& catalog) {
 // The first byte picks the parser of the rest: 0 camera settings, 1 the sky
 // schedule, 2 a skill effect catalog file (the second byte picks which of
 // the eight), 3 the NPC plug lists (the second byte picks the list), 4 the weapon effect items, 5 the map
-// effect catalog, 6 the NPC effect catalog. Catalogs fail only with
+// effect catalog, 6 the NPC effect catalog, 7 the rank monument layout. Catalogs fail only with
 // std::runtime_error, and the style and atlas lines with std::out_of_range.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const std::uint8_t which = data[0] % 7;
+    const std::uint8_t which = data[0] % 8;
     const std::uint8_t file = data[1] % 8;
     const std::vector<std::uint8_t> text(data + (which == 2 || which == 3 ? 2 : 1), data + size);
     try {
@@ -98,6 +99,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (row.map.empty() || row.map.size() > 255 || !(row.scale > 0) || row.effect <= 0) __builtin_trap();
                 }
                 break;
+            case 7: {
+                // Eight shapes at the origin on a flat 65 x 65 ground; the
+                // separate monument models are empty files.
+                qv::render::WorldObjects objects;
+                objects.shapeMatrices.assign(8, qv::render::kIdentity4);
+                qv::render::TerrainData terrain;
+                terrain.size = 65;
+                terrain.heights.assign(65 * 65, 1.0f);
+                qv::render::WorldIndicators indicators;
+                qv::render::loadWorldIndicators(indicators, loaderFor("live/world-indicators/layout.txt", text),
+                                                objects, terrain, 21);
+                for (const qv::render::MonumentEntry& entry : indicators.entries) {
+                    if (entry.rank < 1 || entry.rank > 3 || !(entry.x >= 0 && entry.x <= 256)) __builtin_trap();
+                }
+                break;
+            }
             default:
                 qv::render::parseNpcFxCatalog(text);
         }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "render/catalogs/token_stream.h"
+#include "render/records/matrix.h"
+#include "render/zonemaps/zone_maps.h"
 
 namespace qv::render {
 namespace {
@@ -15,6 +17,14 @@ namespace {
 constexpr std::uint64_t kMaxCatalogBytes = 33554432;
 constexpr std::size_t kMaxRows = 100000;
 constexpr std::size_t kMaxMapName = 255;
+constexpr const char* kMapFxPath = "live/map-fx.txt";
+constexpr const char* kNpcFxPath = "live/npc-fx.txt";
+// Zone 86's one placement that the effect pass treats apart.
+constexpr std::int32_t kSpecialZone = 86;
+constexpr std::int32_t kSpecialShape = 1024;
+constexpr std::int32_t kSpecialEffect = 800054;
+// A monument's own effect is this plus its rank.
+constexpr std::int32_t kMonumentEffectBase = 800066;
 
 [[noreturn]] void fail(const char* message) { throw std::runtime_error(message); }
 
@@ -74,6 +84,45 @@ std::vector<NpcFxRecord> parseNpcFxCatalog(const std::vector<std::uint8_t>& byte
         records.push_back(record);
     }
     return records;
+}
+
+void loadMapFxPlacements(MapFxPlacements& placements, const m3::AssetLoader& loader, const WorldObjects& objects,
+                         std::int32_t zone) {
+    placements.zone = zone;
+    placements.placements.clear();
+    placements.npcEffects.clear();
+    const std::vector<MapFxRow> rows = parseMapFxCatalog(loader(kMapFxPath));
+    const std::string map = qv::core::zoneMapName(zone);
+    for (const MapFxRow& row : rows) {
+        if (row.map != map) continue;
+        if (static_cast<std::size_t>(row.shape) >= objects.shapeMatrices.size()) fail("Map FX placement");
+        Matrix4 local = normalizeQuaternion(row.rotation);
+        local[12] = row.position[0];
+        local[13] = row.position[1];
+        local[14] = row.position[2];
+        MapFxPlacement placement;
+        multiplyMatrix4(placement.matrix.data(), local.data(),
+                        objects.shapeMatrices[static_cast<std::size_t>(row.shape)].data());
+        placement.effect = row.effect;
+        placement.scale = row.scale;
+        placement.shape = row.shape;
+        placement.special = zone == kSpecialZone && row.shape == kSpecialShape && row.effect == kSpecialEffect;
+        placements.placements.push_back(placement);
+    }
+    placements.npcEffects = parseNpcFxCatalog(loader(kNpcFxPath));
+}
+
+void removeIndicatorEffects(MapFxPlacements& placements, const WorldIndicators& indicators) {
+    if (!indicators.active) return;
+    std::erase_if(placements.placements, [&](const MapFxPlacement& placement) {
+        for (const MonumentEntry& monument : indicators.entries) {
+            if (monument.shape >= 0 && placement.shape == monument.shape &&
+                placement.effect == monument.rank + kMonumentEffectBase) {
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 }  // namespace qv::render

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "testing/gamedata/byte_writer.h"
+#include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/scene_catalog_files.h"
 #include "testing/support/failure_text.h"
 #include "testing/support/seeds.h"
@@ -111,6 +112,103 @@ TEST(NpcFxCatalog, RecordsUntilTheFirstThatDoesNotReadWhole) {
     // Line breaks carry no meaning: a following line completes a short one.
     EXPECT_EQ(parseNpcFxCatalog(toVector(text + "1 2 3 4 5 6 7 8 9\n1 2 3 4 5 6 7 8 9 10\n")).size(), 5u);
     EXPECT_TRUE(parseNpcFxCatalog(toVector("x")).empty());
+}
+
+class MapFxPlacementsTest : public ::testing::Test {
+protected:
+    MapFxPlacementsTest() {
+        objects.shapeMatrices.assign(3, kIdentity4);
+        // Shape 1: a quarter turn about y (x to -z), then moved to (100, 2, 50).
+        Matrix4& turned = objects.shapeMatrices[1];
+        turned = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 100, 2, 50, 1};
+        files[testing::kNpcFxPath] = testing::writeNpcFx({{9000, 500, 3, {0, 1, 0}, {0, 1, 0}, 2.0f}});
+    }
+
+    std::string load(const std::vector<MapFxRow>& rows, std::int32_t zone) {
+        files[testing::kMapFxPath] = testing::writeMapFx(rows);
+        return failureText([&] { loadMapFxPlacements(placements, testing::memoryLoader(files), objects, zone); });
+    }
+
+    testing::DataFiles files;
+    WorldObjects objects;
+    MapFxPlacements placements;
+};
+
+TEST_F(MapFxPlacementsTest, RowsOfTheZonesMapResolveOntoTheirShapes) {
+    placements.placements.resize(4);
+    placements.npcEffects.resize(4);
+    const float half = 0.70710677f;
+    ASSERT_EQ(load({{"vezezoz", 1, 800010, {1, 0, 0}, {0, half, 0, half}, 0.5f},
+                    {"reza2004", 9, 7, {0, 0, 0}, {0, 0, 0, 1}, 1.0f},  // another map: shape not checked
+                    {"vezezoz", 0, 11, {3, 4, 5}, {0, 0, 0, 0}, 2.0f}},
+                   22),
+              "(no failure)");
+    EXPECT_EQ(placements.zone, 22);
+    ASSERT_EQ(placements.placements.size(), 2u);
+    const MapFxPlacement& first = placements.placements[0];
+    EXPECT_EQ(first.effect, 800010);
+    EXPECT_EQ(first.shape, 1);
+    EXPECT_EQ(first.scale, 0.5f);
+    EXPECT_FALSE(first.special);
+    // The local turn (x to -z) then the shape's (x to -z again): x to -x; the
+    // local offset (1, 0, 0) turned by the shape lands at (100, 2, 49).
+    const Matrix4 want = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 100, 2, 49, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(first.matrix[std::size_t(i)], want[std::size_t(i)], 1e-6f) << i;
+    // An all-zero rotation is a pure translation.
+    EXPECT_EQ(placements.placements[1].matrix, (Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1}));
+    ASSERT_EQ(placements.npcEffects.size(), 1u);
+    EXPECT_EQ(placements.npcEffects[0].joint, 3);
+}
+
+TEST_F(MapFxPlacementsTest, ShapeReferencesAndZone86sSpecialRow) {
+    EXPECT_EQ(load({{"vezezoz", 3, 1, {}, {0, 0, 0, 1}, 1.0f}}, 21), "Map FX placement");
+    EXPECT_EQ(load({{"vezezoz", 2, 1, {}, {0, 0, 0, 1}, 1.0f}}, 21), "(no failure)");
+    EXPECT_EQ(load({{"vezezoz", 2, 1, {}, {0, 0, 0, 1}, 1.0f}}, 0), "Unsupported Lumora zone: 0");
+
+    objects.shapeMatrices.resize(1025, kIdentity4);
+    const std::vector<MapFxRow> rows = {{"bossmode", 1024, 800054, {}, {0, 0, 0, 1}, 1.0f},
+                                        {"bossmode", 1024, 800055, {}, {0, 0, 0, 1}, 1.0f},
+                                        {"bossmode", 1023, 800054, {}, {0, 0, 0, 1}, 1.0f}};
+    ASSERT_EQ(load(rows, 86), "(no failure)");
+    ASSERT_EQ(placements.placements.size(), 3u);
+    EXPECT_TRUE(placements.placements[0].special);
+    EXPECT_FALSE(placements.placements[1].special);
+    EXPECT_FALSE(placements.placements[2].special);
+    // The same row in a zone of another map is not used; the npc list still reads.
+    ASSERT_EQ(load(rows, 21), "(no failure)");
+    EXPECT_TRUE(placements.placements.empty());
+    EXPECT_EQ(placements.npcEffects.size(), 1u);
+
+    files.erase(testing::kNpcFxPath);
+    EXPECT_EQ(load(rows, 21), std::string("Asset unavailable: ") + testing::kNpcFxPath);
+}
+
+TEST(MapFxPlacements, MonumentsDropTheEffectsTheyShowThemselves) {
+    MapFxPlacements placements;
+    for (auto [effect, shape] : {std::pair{800067, 4}, {800067, 5}, {800068, 4}, {800069, 6}, {800066, 7}}) {
+        MapFxPlacement placement;
+        placement.effect = effect;
+        placement.shape = shape;
+        placements.placements.push_back(placement);
+    }
+    WorldIndicators indicators;
+    indicators.entries.resize(3);
+    indicators.entries[0].rank = 1;  // 800067 on shape 4
+    indicators.entries[0].shape = 4;
+    indicators.entries[1].rank = 3;  // 800069 on shape 6
+    indicators.entries[1].shape = 6;
+    indicators.entries[2].rank = 0;  // a model monument: shape -1
+    indicators.entries[2].shape = -1;
+
+    MapFxPlacements inactive = placements;
+    removeIndicatorEffects(inactive, indicators);
+    EXPECT_EQ(inactive.placements.size(), 5u);
+
+    indicators.active = true;
+    removeIndicatorEffects(placements, indicators);
+    std::vector<std::pair<std::int32_t, std::int32_t>> left;
+    for (const MapFxPlacement& p : placements.placements) left.emplace_back(p.effect, p.shape);
+    EXPECT_EQ(left, (std::vector<std::pair<std::int32_t, std::int32_t>>{{800067, 5}, {800068, 4}, {800066, 7}}));
 }
 
 }  // namespace

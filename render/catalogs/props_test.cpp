@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "render/formats/asset_keys.h"
@@ -115,6 +117,44 @@ TEST_F(PropsGl, TheObjectVertexLayoutHasSixFloatAttributes) {
     EXPECT_EQ(sixth, GL_FALSE);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &vertexArray);
+}
+
+TEST_F(PropsGl, MerchantPropsUploadTheirTexturesOnceByKind) {
+    std::array<MerchantProp, 3> props;
+    testing::DataFiles broken = files;
+    broken.erase("object/vezezoz_bark.dxt");
+    EXPECT_EQ(failureText([&] { loadMerchantProp(props, testing::memoryLoader(broken), 2); }),
+              "Asset unavailable: object/vezezoz_bark.dxt");
+    EXPECT_FALSE(props[2].loaded);
+
+    loadMerchantProp(props, loader, 2);  // read again whole
+    ASSERT_TRUE(props[2].loaded);
+    EXPECT_FALSE(props[0].loaded);
+    ASSERT_EQ(props[2].textures.size(), 2u);
+    ASSERT_EQ(props[2].batchMeshes.size(), props[2].objects.batches.size());
+    EXPECT_EQ(props[2].batchMeshes.size(), 2u);
+    for (std::size_t b = 0; b < props[2].batchMeshes.size(); ++b) {
+        const std::vector<MeshVertex>& mesh = props[2].batchMeshes[b];
+        const std::vector<ObjectVertex>& source = props[2].objects.batches[b].vertices;
+        ASSERT_EQ(mesh.size(), source.size());
+        EXPECT_EQ(std::memcmp(&mesh.back(), &source.back(), sizeof(MeshVertex)), 0);
+    }
+    const testing::RgbaImage& chest = testing::textureAt(world, "misc/itembox.dxt").image;
+    const testing::RgbaImage& bark = testing::textureAt(world, "object/vezezoz_bark.dxt").image;
+    for (std::size_t t = 0; t < 2; ++t) {
+        const testing::RgbaImage& image = t == 0 ? chest : bark;
+        testing::OffscreenTarget target(image.width, image.height);
+        testing::drawTextureToTarget(props[2].textures[t]);
+        EXPECT_EQ(target.readPixels(), image.pixels) << t;
+    }
+
+    const std::vector<std::uint32_t> uploaded = props[2].textures;
+    loadMerchantProp(props, testing::memoryLoader({}), 2);  // loaded: nothing is read
+    EXPECT_EQ(props[2].textures, uploaded);
+    loadMerchantProp(props, loader, 0);
+    EXPECT_EQ(props[0].textures.size(), 1u);
+    EXPECT_EQ(props[0].objects.shapeCount, 1);
+    for (MerchantProp& prop : props) glDeleteTextures(GLsizei(prop.textures.size()), prop.textures.data());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/zone_objects.h"
 #include "testing/gamedata/scene_catalog_files.h"
 #include "testing/gamedata/seeded_random.h"
 #include "testing/gamedata/sky_files.h"
@@ -116,6 +117,36 @@ SkillFxFiles indicatorEffects() {
     return fx;
 }
 
+// The merchant props: counters of one part and the buyer stand of two, all
+// on the loot chest's mesh.
+std::map<std::string, OpdSpec> merchantProps() {
+    OpdPartSpec part;
+    part.mesh = "misc/itembox_itembox.m3pmesh";
+    part.textures = {"misc/itembox.dxt"};
+    OpdShapeSpec counter;
+    counter.parts = {part};
+    OpdShapeSpec green = counter;
+    green.parts[0].pivot = {0, 0, 1};
+    OpdShapeSpec buyer = counter;
+    OpdPartSpec stand = part;
+    stand.pivot = {2, 0, 0};
+    stand.material[0] = 0.5f;
+    stand.textures = {"object/vezezoz_bark.dxt"};
+    buyer.parts.push_back(stand);
+    std::map<std::string, OpdSpec> props;
+    for (auto [path, shape] : {std::pair{"live/merchant/obj_counter.opd", counter},
+                               {"live/merchant/obj_counter_g.opd", green}, {"live/merchant/buyer.opd", buyer}}) {
+        OpdSpec& file = props[path];
+        file.header.name = "merchant";
+        file.shapes = {shape};
+    }
+    return props;
+}
+
+// The shapes of the "vezezoz" objects the monuments stand on: the static
+// ones, leaving out the event door (4) and the animated mill (5).
+constexpr int kPlatformShapes[] = {0, 1, 2, 3, 6, 7};
+
 }  // namespace
 
 CatalogWorld catalogWorld(const std::vector<MapDescription>& maps, std::uint32_t seed) {
@@ -137,7 +168,34 @@ CatalogWorld catalogWorld(const std::vector<MapDescription>& maps, std::uint32_t
                       {9000, 12, 0, 3, 9, "item/npc_banner.m3cplug"}};
     world.weaponFxItems = {{120010, 10041}, {120020, 10041}};
     world.npcFx = {{9000, 800054, 0, {0, 1.5f, 0}, {0, 1, 0}, 1.0f}, {9001, 10041, 2, {0, 0, 0}, {1, 0, 0}, 0.5f}};
+    world.merchantProps = merchantProps();
     return world;
+}
+
+void dressZoneObjects(CatalogWorld& catalogs, const ZoneObjects& zone) {
+    if (zone.map != "vezezoz") return;
+    catalogs.monuments.clear();
+    for (int slot = 0; slot < 6; ++slot) {
+        const Vec3& at = zone.objects.shapes.at(std::size_t(kPlatformShapes[slot])).transform.translation;
+        MonumentLine line;
+        line.nation = 1 + slot / 3;
+        line.rank = 1 + slot % 3;
+        line.x = at[0];
+        line.z = at[2];
+        line.yaw = 60.0f * float(slot);
+        line.figureHeight = at[1] + 2.5f;
+        line.scale = 1.0f;
+        line.shape = kPlatformShapes[slot];
+        line.y = at[1];
+        catalogs.monuments.push_back(line);
+    }
+    // A glow over the tree, each first-rank monument's own effect (which the
+    // monument shows itself, so the placement is dropped), and a row of
+    // another map.
+    catalogs.mapFx = {{"vezezoz", 0, 700010, {0, 5, 0}, {0, 0, 0, 1}, 1.5f},
+                      {"vezezoz", kPlatformShapes[0], 800067, {0, 1, 0}, {0, 0, 0, 1}, 1.0f},
+                      {"vezezoz", 1, 800054, {0.5f, 0, 0}, {0, 0.38268343f, 0, 0.92387953f}, 2.0f},
+                      {"zevad2004", 40, 700010, {0, 0, 0}, {0, 0, 0, 1}, 1.0f}};
 }
 
 void addCatalogFiles(DataFiles& files, const CatalogWorld& catalogs) {
@@ -154,6 +212,9 @@ void addCatalogFiles(DataFiles& files, const CatalogWorld& catalogs) {
     files[kNpcPlugsPath] = writeNpcPlugs(catalogs.npcPlugs);
     files[kWeaponFxItemsPath] = writeWeaponFxItems(catalogs.weaponFxItems);
     files[kNpcFxPath] = writeNpcFx(catalogs.npcFx);
+    files[kMapFxPath] = writeMapFx(catalogs.mapFx);
+    if (!catalogs.monuments.empty()) files[kMonumentLayoutPath] = writeMonumentLayout(catalogs.monuments, true);
+    for (const auto& [path, spec] : catalogs.merchantProps) files[path] = writeOpd(spec);
 }
 
 }  // namespace qv::testing

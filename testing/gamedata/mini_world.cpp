@@ -164,6 +164,7 @@ MiniWorld miniWorld(std::uint32_t seed) {
     world.login = loginGround(seed);
     world.catalogs = catalogWorld(world.maps, seed);
     addZoneObjects(world);
+    for (const ZoneObjects& zone : world.zoneObjects) dressZoneObjects(world.catalogs, zone);
     return world;
 }
 

@@ -54,4 +54,16 @@ std::string writeNpcFx(const std::vector<render::NpcFxRecord>& records) {
     return out.str();
 }
 
+std::string writeMonumentLayout(const std::vector<MonumentLine>& lines, bool ownObjects) {
+    std::ostringstream out = catalogTextStream();
+    out << (ownObjects ? "# own-opd-v1\n" : "# zone nation rank x z yaw figure-height scale\n");
+    for (const MonumentLine& l : lines) {
+        out << l.zone << ' ' << l.nation << ' ' << l.rank << ' ' << l.x << ' ' << l.z << ' ' << l.yaw << ' '
+            << l.figureHeight << ' ' << l.scale;
+        if (ownObjects) out << ' ' << l.shape << ' ' << l.y << ' ' << l.unused;
+        out << '\n';
+    }
+    return out.str();
+}
+
 }  // namespace qv::testing

@@ -33,4 +33,26 @@ std::string writeMapFx(const std::vector<render::MapFxRow>& rows);
 // One ten-field record a line.
 std::string writeNpcFx(const std::vector<render::NpcFxRecord>& records);
 
+inline constexpr const char* kMonumentLayoutPath = "live/world-indicators/layout.txt";
+
+// One line of the monument layout as stored. The own-object form adds the
+// platform's shape, its height and a value nothing reads.
+struct MonumentLine {
+    std::int32_t zone = 21;
+    std::int32_t nation = 1;
+    std::int32_t rank = 1;
+    float x = 0;
+    float z = 0;
+    float yaw = 0;
+    float figureHeight = 0;
+    float scale = 1;
+    std::int32_t shape = 0;
+    float y = 0;
+    float unused = 0;
+};
+
+// The own-object form begins with the line "# own-opd-v1" and writes eleven
+// fields a line; the model form a comment line and eight fields a line.
+std::string writeMonumentLayout(const std::vector<MonumentLine>& lines, bool ownObjects);
+
 }  // namespace qv::testing
