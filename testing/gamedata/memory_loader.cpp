@@ -1,14 +1,15 @@
 #include "testing/gamedata/memory_loader.h"
 
-#include <memory>
-
 #include "assets/source/asset_source.h"
 
 namespace qv::testing {
 
 m3::AssetLoader memoryLoader(DataFiles files) {
-    auto shared = std::make_shared<const DataFiles>(std::move(files));
-    return [shared](const std::string& path) {
+    return memoryLoader(std::make_shared<const DataFiles>(std::move(files)));
+}
+
+m3::AssetLoader memoryLoader(std::shared_ptr<const DataFiles> files) {
+    return [shared = std::move(files)](const std::string& path) {
         const auto found = shared->find(path);
         if (found == shared->end()) throw core::MissingAssetError("Asset unavailable: " + path, path);
         return std::vector<std::uint8_t>(found->second.begin(), found->second.end());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "render/formats/asset_loader.h"
@@ -10,8 +11,9 @@ namespace qv::testing {
 
 // An asset loader over files held in memory: a path it lacks is missing the
 // way the real source reports it (MissingAssetError "Asset unavailable: " +
-// path). Copies share the files.
+// path). Copies share the files; it may be called from any thread.
 m3::AssetLoader memoryLoader(DataFiles files);
+m3::AssetLoader memoryLoader(std::shared_ptr<const DataFiles> files);
 
 // Files in memory that a test changes between loads, counting how often each
 // path is read. Its loader refers to this object, which must outlive it; a
