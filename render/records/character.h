@@ -90,9 +90,11 @@ struct Part {
     std::shared_ptr<std::vector<Part>> lods;  // lower detail meshes, or none
     std::string path;                         // as the caller asked for it
     std::string texturePath;
-    std::int32_t equipmentSlot = 0;  // the three equipment fields: 0 after reading
-    std::int32_t equipmentItem = 0;
-    bool equipmentApplied = false;
+    // Written by the equipment code; 0 after reading. The clan add-on's item
+    // id is -5.
+    std::int32_t itemId = 0;
+    std::int32_t rebirthLevel = 0;
+    bool weapon = false;
     std::int32_t bone = -1;  // a plug's joint; -1 for a skinned part
     Matrix4 attachment = qv::render::kIdentity4;
     std::vector<MeshVertex> hullVertices;
@@ -130,6 +132,29 @@ struct Character {
     // A copy whose parts come from `parts` when given (a shared skin's parts
     // standing in for the model's), else from this character.
     Character copyWithParts(const std::vector<Part>* parts) const;
+
+    // What the record holds in memory, counting reserved storage; with
+    // `gpu`, also what its meshes and textures take on the GPU.
+    std::uint64_t estimatedBytes(bool gpu) const;
+    // Shares every part's texture pixels with the equal pixels of other
+    // characters (TextureImage::sharePixels).
+    void shareTextures();
+    // An NPC model worn as a player disguise (forms 26008 to 26015, 5870,
+    // 5871, 5903, 5904) must keep the original 24-joint rig: otherwise
+    // std::runtime_error "NPC player disguise requires its original 24-bone
+    // rig". Its joint ranges then become (16, 1, 23, 15), as a player's.
+    // Other forms change nothing.
+    void requireDisguiseRig(std::int32_t form);
 };
+
+inline constexpr std::size_t kPlayerRigJoints = 24;
+inline constexpr std::array<std::int32_t, 4> kPlayerRigRanges{16, 1, 23, 15};
+
+// The uniform forms 5905 and 5906: a model with at least the 24 joints of a
+// player rig takes the player's joint ranges; with fewer nothing changes.
+void applyChaosClips(Character& character);
+
+// True for the NPC player disguises 26008 to 26015, 5870, 5871, 5903, 5904.
+bool isDisguiseForm(std::int32_t form);
 
 }  // namespace m3

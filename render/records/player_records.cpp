@@ -8,11 +8,18 @@
 
 namespace qv::render {
 
+bool sameEmblem(const std::shared_ptr<const ClanEmblem>& a, const std::shared_ptr<const ClanEmblem>& b) {
+    if (a == b) return true;
+    return a != nullptr && b != nullptr && a->identity[0] == b->identity[0] && a->identity[1] == b->identity[1];
+}
+
 bool PreparedCape::Key::equals(const Key& other) const {
-    if (owner != other.owner || revision != other.revision || keepEmblemPixels != other.keepEmblemPixels) return false;
+    if (owner != other.owner || revision != other.revision || race != other.race ||
+        keepEmblemPixels != other.keepEmblemPixels) {
+        return false;
+    }
     if (std::memcmp(capeValues, other.capeValues, sizeof capeValues) != 0) return false;
-    if (emblem == other.emblem) return true;
-    return emblem != nullptr && other.emblem != nullptr && *emblem == *other.emblem;
+    return sameEmblem(emblem, other.emblem);
 }
 
 void Cosmetics::Instance::releaseTextures() {

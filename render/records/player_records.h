@@ -31,6 +31,16 @@ struct PlayerTextureSlots {
     std::uint64_t pixelBytes = 0;
 };
 
+// A clan emblem picture and the two values that identify it: emblems with
+// equal identity values are the same emblem, whatever object holds them.
+struct ClanEmblem {
+    std::int32_t identity[2] = {};
+    PixelImage image;
+};
+
+// Both absent, the same object, or both present with equal identity values.
+bool sameEmblem(const std::shared_ptr<const ClanEmblem>& a, const std::shared_ptr<const ClanEmblem>& b);
+
 // A cape prepared off the frame thread: cloth geometry and its images.
 class PreparedCape {
 public:
@@ -56,12 +66,12 @@ public:
     struct Key {
         std::uint64_t owner = 0;
         std::uint64_t revision = 0;
-        std::uint32_t capeValues[4] = {};  // code and red, green, blue tint
+        std::int32_t capeValues[4] = {};  // code and red, green, blue tint
+        std::int32_t race = 0;
         bool keepEmblemPixels = false;
-        std::shared_ptr<const std::pair<std::int32_t, std::int32_t>> emblem;
+        std::shared_ptr<const ClanEmblem> emblem;
 
-        // The emblems match when both are the same pair, or both are set with
-        // equal values; an empty one matches only an empty one.
+        // The emblems match as sameEmblem says.
         bool equals(const Key& other) const;
     };
 

@@ -263,16 +263,23 @@ TEST(DrawBatches, MeshBuildsBothListsOfEveryLevel) {
     EXPECT_TRUE(mesh.batches[2][0].empty());
 }
 
-TEST(RecordKeys, CapeKeysCompareEmblemsByIdentityOrValue) {
-    auto pair = std::make_shared<const std::pair<std::int32_t, std::int32_t>>(1, 2);
-    auto samePair = std::make_shared<const std::pair<std::int32_t, std::int32_t>>(1, 2);
-    auto otherPair = std::make_shared<const std::pair<std::int32_t, std::int32_t>>(1, 3);
+TEST(RecordKeys, CapeKeysCompareEmblemsByObjectOrIdentity) {
+    const auto emblem = [](std::int32_t first, std::int32_t second, std::int32_t width) {
+        auto made = std::make_shared<ClanEmblem>();
+        made->identity[0] = first;
+        made->identity[1] = second;
+        made->image.width = width;
+        return std::shared_ptr<const ClanEmblem>(made);
+    };
+    auto pair = emblem(1, 2, 8);
+    auto samePair = emblem(1, 2, 16);  // the identity decides, not the picture
+    auto otherPair = emblem(1, 3, 8);
     PreparedCape::Key base;
     base.capeValues[0] = 7;
     struct Case {
         const char* name;
-        std::shared_ptr<const std::pair<std::int32_t, std::int32_t>> left;
-        std::shared_ptr<const std::pair<std::int32_t, std::int32_t>> right;
+        std::shared_ptr<const ClanEmblem> left;
+        std::shared_ptr<const ClanEmblem> right;
         bool equal;
     };
     const std::vector<Case> cases = {
@@ -293,6 +300,9 @@ TEST(RecordKeys, CapeKeysCompareEmblemsByIdentityOrValue) {
     }
     PreparedCape::Key changed = base;
     changed.keepEmblemPixels = true;
+    EXPECT_FALSE(base.equals(changed));
+    changed = base;
+    changed.race = 2;
     EXPECT_FALSE(base.equals(changed));
 }
 

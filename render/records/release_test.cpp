@@ -72,15 +72,15 @@ TEST(RendererRelease, RaisesTheCancelFlagBeforeWaitingAndSwallowsTheTasksError) 
     });
     players.current.extraBuffer = makeBuffer();
     const GLuint extra = players.current.extraBuffer;
-    auto kept = std::make_shared<const int>(1);
-    players.lookCache->result = kept;
+    players.lookCache->store(PlayerRenderer::Instance{}, "root");
+    ASSERT_EQ(players.lookCache->lookCount(), 1u);
     players.releaseGpu();
     task.join();
     EXPECT_FALSE(players.decode.valid());
     EXPECT_EQ(players.cancel, nullptr);
     EXPECT_EQ(players.currentId, -1);
     EXPECT_FALSE(glIsBuffer(extra));
-    EXPECT_EQ(players.lookCache->result, nullptr);  // a new, empty look cache
+    EXPECT_EQ(players.lookCache->lookCount(), 0u);  // a new, empty look cache
 
     NpcRenderer npcs;
     std::promise<NpcRenderer::Model> model;

@@ -16,7 +16,13 @@
 #include "render/records/character.h"
 #include "render/records/gl_name.h"
 #include "render/records/mesh_geometry.h"
+#include "render/records/part_appearance_cache.h"
+#include "render/records/player_look.h"
 #include "render/records/player_records.h"
+
+namespace m3 {
+struct EquipmentCatalog;
+}
 
 namespace qv::render {
 
@@ -125,8 +131,8 @@ public:
     // The plain members of an instance, in their order; Instance adds the
     // move rule of its registration handle.
     struct InstanceRecord {
-        PlayerTextureSlots look;
-        PlayerTextureSlots stagedLook;
+        PlayerLook look;  // what the model was decoded for
+        PlayerLook stagedLook;
         std::uint64_t requestId = 0;
         std::uint32_t sizeWord = 256;
         std::uint64_t revision = 0;
@@ -172,6 +178,10 @@ public:
         Instance& operator=(Instance&& other) noexcept;
 
         bool cpuOnly() const;
+        // What the instance holds in memory (Character::estimatedBytes of
+        // its body and cosmetic models, its cape's lists and image), one
+        // eighth added for the allocator; with `gpu`, its GPU copies too.
+        std::uint64_t estimatedBytes(bool gpu) const;
         // Releases the mesh, the extra buffer, the registry-counted textures and
         // the cosmetics' textures, then resets the instance. GL thread only.
         void releaseGpu();
@@ -180,29 +190,54 @@ public:
         void repoint();
     };
 
-    // A CPU-only look kept for reuse.
+    // A CPU-only decode kept for reuse by the looks that build the same model.
     struct PreparedLook {
-        PlayerTextureSlots slots;
-        std::string key;
+        PlayerLook look;
+        std::string key;  // the data root the look was decoded under
         ::m3::Character body;
         PreparedCape::Result cape;
         Cosmetics::Instance cosmetics;
-        std::uint32_t value = 0;
+        float radius = -1.0f;
         std::uint64_t bytes = 0;
     };
 
-    // Prepared looks and caches shared with the decode tasks; never copied or
-    // moved (it holds its mutexes); a reset replaces it whole.
+    // Prepared looks, the part appearance cache and the equipment catalog,
+    // shared with the decode tasks; never copied or moved (it holds its
+    // mutexes); a reset replaces it whole. The three mutexes are never held
+    // together, and never while a file is read.
     struct LookCache {
-        std::mutex lock;
-        std::uint64_t hits = 0;
-        std::uint64_t misses = 0;
-        std::vector<std::string> requests;
-        std::shared_ptr<const void> result;
-        std::string key;
-        std::map<std::string, std::shared_ptr<const PreparedLook>> looks;
-        std::mutex partLock;
-        std::uint64_t partHits = 0;
+        static constexpr std::size_t kMaxLooks = 8;
+        static constexpr std::uint64_t kMaxBytes = 33554432;  // 32 MiB
+
+        // The first prepared look with this key whose look builds the same
+        // model (PlayerLook::modelCompatible); a hit is marked as used.
+        std::shared_ptr<const PreparedLook> find(const PlayerLook& look, const std::string& key);
+        // Keeps a copy of a CPU-only decode: std::runtime_error "Prepared look
+        // must be CPU only" for an instance with GPU objects, "Prepared
+        // cosmetic must be CPU only" for a cosmetic item with textures or a
+        // shared skin. One above 32 MiB is not kept; otherwise the least
+        // recently used looks go until fewer than 8 remain and all fit.
+        void store(const Instance& instance, const std::string& key);
+
+        std::size_t lookCount();
+
+        PartAppearanceCache parts;
+
+        // The equipment catalog of one data root, kept by the decodes.
+        std::mutex catalogLock;
+        std::shared_ptr<const ::m3::EquipmentCatalog> catalog;
+        std::string catalogRoot;
+
+    private:
+        struct Slot {
+            std::shared_ptr<const PreparedLook> look;
+            std::uint64_t useStamp = 0;
+        };
+
+        std::mutex lock_;  // guards looks_, bytes_ and sequence_
+        std::vector<Slot> looks_;
+        std::uint64_t bytes_ = 0;
+        std::uint64_t sequence_ = 0;
     };
 
     PlayerRenderer() = default;

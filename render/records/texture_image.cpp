@@ -25,7 +25,7 @@ constexpr std::uint64_t kBandBytes = 1048576;
 void TextureImage::validate() const {
     if (width <= 0 || height <= 0) throw std::runtime_error("Invalid RGBA texture dimensions");
     const std::uint64_t expected = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
-    if (pixels.size() != expected) throw std::runtime_error("RGBA texture buffer size mismatch");
+    if (pixelBytes().size() != expected) throw std::runtime_error("RGBA texture buffer size mismatch");
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize <= 0 || maxSize < width || maxSize < height) {
@@ -67,7 +67,7 @@ std::uint32_t TextureImage::upload() const {
     for (std::int32_t y = 0; y < height; y += rowsPerBand) {
         const std::int32_t rows = std::min(rowsPerBand, height - y);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        pixels.data() + static_cast<std::uint64_t>(y) * rowBytes);
+                        pixelBytes().data() + static_cast<std::uint64_t>(y) * rowBytes);
         if (const GLenum code = glGetError(); code != GL_NO_ERROR) {
             failWithCode("RGBA texture transfer failed: ", code, name);
         }
