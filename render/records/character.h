@@ -54,6 +54,14 @@ struct AnimatedTransform {
     KeyTrack translationKeys;
     KeyTrack rotationKeys;
     KeyTrack scaleKeys;
+
+    // The local matrix at frame position `time` (column-major, column
+    // vectors): the three tracks sampled with the rest values as defaults,
+    // the rotation after the extra rotation track's sample when `extra` has
+    // keys (E x R), scaled and translated. With `extra` given (a joint) the
+    // rotation's rows are scaled, diag(S) x E x R; without it its columns,
+    // R x diag(S). The translation is the last column.
+    Matrix4 sample(float time, const KeyTrack* extra) const;
 };
 
 struct Joint {
