@@ -46,6 +46,9 @@ DataFiles worldFiles(const MiniWorld& world) {
     }
     for (const MeshFile& mesh : world.meshes) put(files, mesh.path, writePmesh(mesh.mesh.spec));
     for (const CameraFile& camera : world.cameras) put(files, camera.path, writeCamera(camera.camera));
+    DataFiles actors;
+    putActorFiles(actors, world.actors);
+    for (auto& [path, bytes] : actors) put(files, path, std::move(bytes));
     put(files, "character.txt", world.previewCharacter);
     put(files, "camera.cfg", writeCameraConfig(world.camera));
     DataFiles ground;

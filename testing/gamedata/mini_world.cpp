@@ -158,6 +158,7 @@ MiniWorld miniWorld(std::uint32_t seed) {
     for (int race : world.races) {
         world.cameras.push_back({"chr/race-" + std::to_string(race) + "/select.m3camera", raceCamera(race)});
     }
+    world.actors = actorWorld(world.races, random);
     world.tables = worldTables();
     world.grounds = worldGrounds(world.maps, seed);
     world.terrainBase = terrainBase(seed);

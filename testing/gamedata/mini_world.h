@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/fixtures/catalog_files.h"
+#include "testing/gamedata/actor_world.h"
 #include "testing/gamedata/asset_keys_file.h"
 #include "testing/gamedata/catalog_world.h"
 #include "testing/gamedata/characters.h"
@@ -79,6 +80,8 @@ struct MiniWorld {
     std::vector<TextureFile> textures;
     std::vector<MeshFile> meshes;
     std::vector<CameraFile> cameras;
+    // The players' and NPCs' bodies, equipment, clan add-ons and capes.
+    ActorWorld actors;
     // The tables the world entry reads (items, skills, quests, combat), as
     // the table fixtures write them.
     DataFiles tables;
