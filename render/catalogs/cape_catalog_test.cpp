@@ -17,46 +17,7 @@ using qv::testing::CapeFiles;
 using qv::testing::DataFiles;
 using qv::testing::RgbaImage;
 
-RgbaImage imageOf(int width, int height, const std::vector<std::array<std::uint8_t, 4>>& texels) {
-    RgbaImage image;
-    image.width = width;
-    image.height = height;
-    for (const auto& texel : texels) {
-        for (std::uint8_t c : texel) image.pixels += char(c);
-    }
-    return image;
-}
-
-// Race 2 wears code 1203 (kind 3: the race-model plug 102, colour 03,
-// pattern 12) or code 7 (kind 1: plug 002, colour 07, no pattern).
-CapeFiles capes() {
-    CapeFiles files;
-    files.listed = {"item/cloak_102.m3cplug", "item/cloak_002.m3cplug", "item/cloak_c_03.dxt", "item/cloak_c_07.dxt",
-                    "item/cloak_m_12.dxt"};
-    files.types = {{7, 1}, {1203, 3}, {1203, 1}, {55, -1}};
-    qv::testing::PlugSpec plug;
-    plug.joint = 13;
-    plug.offset = {0, 1, -0.5f};
-    plug.scaleX = 2;
-    plug.scaleY = 3;
-    plug.scaleZ = 4;
-    plug.meshPath = "ITEM/Cloak_Mesh.m3cmesh";
-    plug.texturePath = "ignored";
-    files.plugs["item/cloak_102.m3cplug"] = plug;
-    plug.joint = 12;
-    files.plugs["item/cloak_002.m3cplug"] = plug;
-    files.meshes["item/cloak_mesh.m3cmesh"] = qv::testing::hangingCape(2, 1.0f, 1.5f);
-    files.textures["item/cloak_c_03.dxt"] =
-        imageOf(4, 2, {{100, 200, 10, 255}, {0, 0, 0, 255}, {255, 128, 1, 9}, {50, 60, 70, 80},
-                       {1, 2, 3, 4}, {10, 20, 30, 40}, {200, 100, 0, 255}, {7, 7, 7, 7}});
-    files.textures["item/cloak_c_07.dxt"] = imageOf(1, 1, {{40, 50, 60, 255}});
-    // Two pattern texels across four columns: the left half untouched (alpha
-    // 0), the right half covered at alpha 255 by (250, 0, 0) on the top row
-    // and at alpha 128 by (0, 0, 255) on the bottom row.
-    files.textures["item/cloak_m_12.dxt"] =
-        imageOf(2, 2, {{9, 9, 9, 0}, {250, 0, 0, 255}, {9, 9, 9, 0}, {0, 0, 255, 128}});
-    return files;
-}
+CapeFiles capes() { return qv::testing::sampleCapes(); }
 
 struct Built {
     CapeRecord cape;
@@ -65,11 +26,13 @@ struct Built {
 };
 
 Built build(const DataFiles& files, std::int32_t code, std::array<std::int32_t, 3> tint, bool keepLayers = false) {
-    std::string all;
-    for (const auto& [path, bytes] : files) all += path + bytes;
-    if (files.count("live/capes.txt")) {
-        qv::testing::writeSeed("cape_files", "capes-" + std::to_string(std::hash<std::string>{}(all)),
-                               std::string(1, '\0') + files.at("live/capes.txt"));
+    // The plug fuzz target's selectors 1 to 4 replace these files of the sample.
+    const char* fuzzed[] = {"item/cloak_102.m3cplug", "item/cloak_mesh.m3cmesh", "live/capes.txt", "live/cape-types.tsv"};
+    for (char selector = 1; selector <= 4; ++selector) {
+        const auto file = files.find(fuzzed[selector - 1]);
+        if (file == files.end()) continue;
+        const std::string seed = std::string(1, selector) + file->second;
+        qv::testing::writeSeed("asset_plugs", "cape-" + std::to_string(std::hash<std::string>{}(seed)), seed);
     }
     Built built;
     const AssetLoader inner = qv::testing::memoryLoader(files);

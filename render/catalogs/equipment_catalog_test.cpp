@@ -24,32 +24,16 @@ using qv::testing::RequirementRow;
 
 constexpr const char* kHull = "live/animated-weapon-fx-hulls/sword.m3pmesh";
 
-// A catalog with a base and an exact row, a plug, an animated sword with
-// its effect hull, requirements, robes and weapons.
-EquipmentFiles wardrobe() {
-    EquipmentFiles files;
-    files.equipment = {
-        {120000, 1, 4, -1, "upper", "item/upper_120.m3cpart"},
-        {120001, 1, 4, -1, "upper", "item/upper_120_1.m3cpart"},
-        {310000, 1, 8, 14, "shield", "item/shield_310.m3cplug"},
-        {120000, 2, 4, -1, "upper", "item/upper_120_r2.m3cpart"},
-    };
-    AnimatedRecipeRow recipe{505000, 2, 6, 11, "swing"};
-    recipe.transform[12] = 0.25f;
-    files.recipes = {recipe, recipe};  // a repeated recipe collapses
-    files.bindings = {{{505000, 2, 6, 11, "sword", "item/sword_505.m3cplug"}, "swing"}};
-    files.hulls = {{505000, 2, 6, 11, "swing", "LIVE/Animated-Weapon-FX-Hulls/Sword.m3pmesh"}};
-    files.requirements = {{120001, 1, 4, "upper", "item/upper_120_1.m3cpart"}};
-    files.robes = {120000, 130000};
-    files.weapons = {{505000, 1, 2, 60}, {505000, 3, 4, 70}, {310000, 0, 0, 80}};
-    files.rebirth = {{120001, 12}};
-    return files;
-}
+EquipmentFiles wardrobe() { return qv::testing::sampleWardrobe(); }
 
 std::string cataloguedAs(const DataFiles& files, EquipmentCatalog& catalog) {
-    const std::string equipment = files.count("live/equipment.txt") ? files.at("live/equipment.txt") : "";
-    qv::testing::writeSeed("equipment_catalogs", "equipment-" + std::to_string(std::hash<std::string>{}(equipment)),
-                           std::string(1, '\0') + equipment);
+    // The catalog fuzz target's selector picks which file of the sample it replaces.
+    for (std::size_t selector = 0; selector < std::size(qv::testing::kEquipmentCatalogPaths); ++selector) {
+        const auto file = files.find(qv::testing::kEquipmentCatalogPaths[selector]);
+        if (file == files.end() || file->second.size() > 65536) continue;  // the limit tests' files are too big to fuzz
+        const std::string seed = std::string(1, char(selector)) + file->second;
+        qv::testing::writeSeed("equipment_catalogs", "file-" + std::to_string(std::hash<std::string>{}(seed)), seed);
+    }
     try {
         return loadEquipmentCatalog(catalog, qv::testing::memoryLoader(files)) ? "loaded" : "too large";
     } catch (const std::exception& e) {

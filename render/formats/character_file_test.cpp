@@ -15,16 +15,7 @@ namespace {
 using qv::testing::CharacterFiles;
 using qv::testing::DataFiles;
 
-// A two-joint character: a box across both joints, and a second part.
-CharacterFiles twoJointCharacter(const std::string& path = "chr/pole.m3chr") {
-    std::vector<qv::testing::PartFile> parts = {
-        qv::testing::boxPart("chr/pole_body.m3cpart", {-0.5f, 0, -0.5f}, {0.5f, 2, 0.5f}, {0, 1}, 2,
-                             {200, 10, 10, 255}),
-        qv::testing::boxPart("chr/pole_cap.m3cpart", {-0.25f, 2, -0.25f}, {0.25f, 2.5f, 0.25f}, {1}, 1,
-                             {10, 10, 200, 255}),
-    };
-    return qv::testing::characterOf(path, "chr/pole", qv::testing::jointChain(2, {0, 1, 0}), std::move(parts), "Pole");
-}
+CharacterFiles twoJointCharacter(const std::string& path = "chr/pole.m3chr") { return qv::testing::poleCharacter(path); }
 
 DataFiles filesOf(const CharacterFiles& character) {
     DataFiles files;
@@ -32,11 +23,17 @@ DataFiles filesOf(const CharacterFiles& character) {
     return files;
 }
 
+// The files of a set the fuzz target replaces, by its selector byte.
+constexpr const char* kFuzzedFiles[] = {"chr/pole.m3chr", "chr/pole.m3joint", "chr/pole.m3anim",
+                                        "chr/pole_body.m3cpart", "chr/pole_body.m3cskins"};
+
 std::string readFailure(const DataFiles& files, const std::string& path = "chr/pole.m3chr") {
-    std::string seed;
-    for (const auto& [name, bytes] : files) seed += name + '\n' + bytes;
-    qv::testing::writeSeed("asset_characters", "set-" + std::to_string(std::hash<std::string>{}(seed)),
-                           std::string(1, '\0') + files.at(path));
+    for (char selector = 0; selector < 5; ++selector) {
+        const auto file = files.find(kFuzzedFiles[int(selector)]);
+        if (file == files.end()) continue;
+        const std::string seed = std::string(1, selector) + file->second;
+        qv::testing::writeSeed("asset_characters", "file-" + std::to_string(std::hash<std::string>{}(seed)), seed);
+    }
     Character character;
     return qv::testing::failureText([&] { readCharacter(character, qv::testing::memoryLoader(files), path); });
 }

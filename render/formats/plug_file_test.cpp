@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "testing/gamedata/actor_kit.h"
 #include "testing/gamedata/characters.h"
 #include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/objects.h"
@@ -19,16 +20,7 @@ using qv::testing::PlugSpec;
 constexpr const char* kMesh = "item/blade.m3pmesh";
 
 // Four joints; joint j's bind is j units up.
-Character rig() {
-    Character character;
-    character.joints.resize(4);
-    for (std::size_t j = 0; j < 4; ++j) {
-        character.joints[j].parent = std::int32_t(j) - 1;
-        character.joints[j].inverseBind = qv::render::kIdentity4;
-        character.joints[j].inverseBind[13] = -float(j);
-    }
-    return character;
-}
+Character rig() { return qv::testing::boundRig(4, 1.0f); }
 
 // One triangle: (0,0,0), (1,0,0), (0,0,1), normals up.
 std::string triangleMesh(int repeats = 1) {

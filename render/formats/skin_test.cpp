@@ -35,8 +35,11 @@ SkinSpec triangle() {
 
 std::string readOne(const SkinSpec& spec, Part& part, bool uvsRequired = true, bool normals = true) {
     const std::string bytes = qv::testing::writeSkin(spec);
-    qv::testing::writeSeed("asset_skins", "skin-" + std::to_string(std::hash<std::string>{}(bytes)),
-                           std::string(1, char(uvsRequired | normals << 1)) + bytes);
+    qv::testing::SkinFileSpec file;
+    file.main = spec;
+    // The character fuzz target's selector 4 replaces a part's skin file.
+    const std::string seed = "\x04" + qv::testing::writeSkinFile(file);
+    qv::testing::writeSeed("asset_characters", "skin-" + std::to_string(std::hash<std::string>{}(seed)), seed);
     ByteReader reader(qv::testing::toVector(bytes), "chr/a.m3cskins");
     return qv::testing::failureText([&] {
         readSkin(part, reader, 2, uvsRequired, normals);

@@ -146,4 +146,26 @@ void putCharacter(DataFiles& files, const CharacterFiles& character) {
     for (const PartFile& part : character.parts) putPart(files, part);
 }
 
+CharacterFiles poleCharacter(const std::string& path) {
+    std::vector<PartFile> parts = {
+        boxPart("chr/pole_body.m3cpart", {-0.5f, 0, -0.5f}, {0.5f, 2, 0.5f}, {0, 1}, 2, {200, 10, 10, 255}),
+        boxPart("chr/pole_cap.m3cpart", {-0.25f, 2, -0.25f}, {0.25f, 2.5f, 0.25f}, {1}, 1, {10, 10, 200, 255}),
+    };
+    return characterOf(path, "chr/pole", jointChain(2, {0, 1, 0}), std::move(parts), "Pole");
+}
+
+m3::Character boundRig(int joints, float step) {
+    m3::Character character;
+    character.joints.resize(std::size_t(joints));
+    for (int j = 0; j < joints; ++j) {
+        m3::Joint& joint = character.joints[std::size_t(j)];
+        joint.parent = j - 1;
+        joint.transform.scale = {1, 1, 1};
+        if (j > 0) joint.transform.translation = {0, step, 0};
+        joint.inverseBind = qv::render::kIdentity4;
+        joint.inverseBind[13] = -step * float(j);
+    }
+    return character;
+}
+
 }  // namespace qv::testing

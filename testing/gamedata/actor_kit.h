@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/records/character.h"
 #include "testing/fixtures/catalog_files.h"
 #include "testing/gamedata/characters.h"
 #include "testing/gamedata/textures.h"
@@ -65,5 +66,13 @@ CharacterFiles characterOf(const std::string& path, const std::string& base, Joi
 
 void putPart(DataFiles& files, const PartFile& part);
 void putCharacter(DataFiles& files, const CharacterFiles& character);
+
+// A small complete character, "Pole" at `path` (files under "chr/pole"):
+// two joints one unit apart, a box across both and a cap on the second.
+CharacterFiles poleCharacter(const std::string& path = "chr/pole.m3chr");
+
+// A rig as the character reader leaves it, without reading one: `joints`
+// joints in a chain, joint j bound j x `step` up.
+m3::Character boundRig(int joints, float step);
 
 }  // namespace qv::testing

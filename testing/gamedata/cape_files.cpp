@@ -52,4 +52,44 @@ DataFiles capeCatalogFiles(const CapeFiles& capes) {
     return files;
 }
 
+namespace {
+
+RgbaImage imageOf(int width, int height, const std::vector<std::array<std::uint8_t, 4>>& texels) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    for (const auto& texel : texels) {
+        for (std::uint8_t c : texel) image.pixels += char(c);
+    }
+    return image;
+}
+
+}  // namespace
+
+CapeFiles sampleCapes() {
+    CapeFiles files;
+    files.listed = {"item/cloak_102.m3cplug", "item/cloak_002.m3cplug", "item/cloak_c_03.dxt", "item/cloak_c_07.dxt",
+                    "item/cloak_m_12.dxt"};
+    files.types = {{7, 1}, {1203, 3}, {1203, 1}, {55, -1}};
+    PlugSpec plug;
+    plug.joint = 13;
+    plug.offset = {0, 1, -0.5f};
+    plug.scaleX = 2;
+    plug.scaleY = 3;
+    plug.scaleZ = 4;
+    plug.meshPath = "ITEM/Cloak_Mesh.m3cmesh";
+    plug.texturePath = "ignored";
+    files.plugs["item/cloak_102.m3cplug"] = plug;
+    plug.joint = 12;
+    files.plugs["item/cloak_002.m3cplug"] = plug;
+    files.meshes["item/cloak_mesh.m3cmesh"] = hangingCape(2, 1.0f, 1.5f);
+    files.textures["item/cloak_c_03.dxt"] =
+        imageOf(4, 2, {{100, 200, 10, 255}, {0, 0, 0, 255}, {255, 128, 1, 9}, {50, 60, 70, 80},
+                       {1, 2, 3, 4}, {10, 20, 30, 40}, {200, 100, 0, 255}, {7, 7, 7, 7}});
+    files.textures["item/cloak_c_07.dxt"] = imageOf(1, 1, {{40, 50, 60, 255}});
+    files.textures["item/cloak_m_12.dxt"] =
+        imageOf(2, 2, {{9, 9, 9, 0}, {250, 0, 0, 255}, {9, 9, 9, 0}, {0, 0, 255, 128}});
+    return files;
+}
+
 }  // namespace qv::testing

@@ -45,4 +45,12 @@ struct CapeFiles {
 // in `listed`.
 DataFiles capeCatalogFiles(const CapeFiles& capes);
 
+// A small set for race 2: code 1203 (kind 3: the race-model plug
+// "item/cloak_102.m3cplug", colour 03, pattern 12) and code 7 (kind 1: plug
+// "item/cloak_002.m3cplug", colour 07, no pattern), code 55 of a negative
+// kind, one mesh "item/cloak_mesh.m3cmesh" named in upper case by the
+// plugs, a 4 x 2 colour whose right half the 2 x 2 pattern covers (at alpha
+// 255 on the top row, 128 on the bottom one) and a 1 x 1 colour.
+CapeFiles sampleCapes();
+
 }  // namespace qv::testing

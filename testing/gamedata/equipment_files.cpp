@@ -76,4 +76,24 @@ DataFiles equipmentCatalogFiles(const EquipmentFiles& files) {
     return out;
 }
 
+EquipmentFiles sampleWardrobe() {
+    EquipmentFiles files;
+    files.equipment = {
+        {120000, 1, 4, -1, "upper", "item/upper_120.m3cpart"},
+        {120001, 1, 4, -1, "upper", "item/upper_120_1.m3cpart"},
+        {310000, 1, 8, 14, "shield", "item/shield_310.m3cplug"},
+        {120000, 2, 4, -1, "upper", "item/upper_120_r2.m3cpart"},
+    };
+    AnimatedRecipeRow recipe{505000, 2, 6, 11, "swing"};
+    recipe.transform[12] = 0.25f;
+    files.recipes = {recipe, recipe};
+    files.bindings = {{{505000, 2, 6, 11, "sword", "item/sword_505.m3cplug"}, "swing"}};
+    files.hulls = {{505000, 2, 6, 11, "swing", "LIVE/Animated-Weapon-FX-Hulls/Sword.m3pmesh"}};
+    files.requirements = {{120001, 1, 4, "upper", "item/upper_120_1.m3cpart"}};
+    files.robes = {120000, 130000};
+    files.weapons = {{505000, 1, 2, 60}, {505000, 3, 4, 70}, {310000, 0, 0, 80}};
+    files.rebirth = {{120001, 12}};
+    return files;
+}
+
 }  // namespace qv::testing

@@ -83,6 +83,20 @@ struct EquipmentFiles {
 // Each file's text by data path.
 DataFiles equipmentCatalogFiles(const EquipmentFiles& files);
 
+// The paths of those files, in a fixed order (the catalog fuzz target picks
+// one by its first byte).
+inline constexpr const char* kEquipmentCatalogPaths[] = {
+    "live/equipment.txt",          "live/equipment-animated.txt", "live/animated-weapons.txt",
+    "live/animated-weapon-fx-hulls.txt", "live/equipment-required.txt", "live/equipment-robes.txt",
+    "live/weapons.tsv",            "live/rebirth-items.txt",
+};
+
+// A small catalog: a base and an exact row of race 1, a plug, a row of race
+// 2, an animated sword of race 2 with its effect hull (the recipe twice, the
+// hull path in upper case), a requirement, robes, weapons (item 505000
+// twice) and a rebirth level.
+EquipmentFiles sampleWardrobe();
+
 // The one-line texts of single rows, for tests that build broken files.
 std::string equipmentLine(const EquipmentRow& row);
 std::string recipeLine(const AnimatedRecipeRow& row);
