@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "render/actors/decode_pool.h"
 #include "render/loading/zone_warmup.h"
 #include "render/logprint/log_print.h"
 #include "render/loading/world_values.h"
@@ -79,6 +80,9 @@ void destroyWorld(NativeApp* app) {
     pcshell::logPrint(4, kTag, "ACTIVITY_DESTROYED");
     app->loaderFailure = nullptr;
     app->engine.reset();
+    // The decode tasks own what they read, but none may outlive the world:
+    // the surface stop raised their cancel flags, so they end at their next read.
+    render::DecodePool::drainShared();
 }
 
 int worldFrame(NativeApp* app) {

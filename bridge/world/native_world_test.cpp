@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "render/actors/decode_pool.h"
 #include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
@@ -374,6 +376,28 @@ TEST_F(NativeWorld, APresentableWorldIsStartedWithItsSceneAndSessionAndNoError) 
     engine.worldEntry = 0;
     destroyWorld(app);
     EXPECT_EQ(isWorldPresentable(nullptr), 0);
+}
+
+TEST_F(NativeWorld, TheTearDownWaitsForTheDecodeTasksStillRunning) {
+    NativeApp* app = createHeld();
+    startFrames(app);
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    std::future<void> task = render::DecodePool::shared().submit([&] {
+        while (!release.load()) std::this_thread::yield();
+        finished.store(true);
+    });
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        destroyWorld(app);
+        destroyed.store(true);
+    });
+    while (log.count("ACTIVITY_DESTROYED") == 0) std::this_thread::yield();
+    EXPECT_FALSE(destroyed.load()) << "the tear-down is still waiting for the task";
+    release.store(true);
+    destroyer.join();
+    EXPECT_TRUE(finished.load());
+    task.get();
 }
 
 }  // namespace

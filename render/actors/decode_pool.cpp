@@ -1,6 +1,7 @@
 #include "render/actors/decode_pool.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "render/logprint/log_print.h"
 
@@ -24,9 +25,20 @@ DecodePool::~DecodePool() {
     dropped.clear();
 }
 
+namespace {
+
+std::atomic<DecodePool*> sharedPool{nullptr};
+
+}  // namespace
+
 DecodePool& DecodePool::shared() {
     static DecodePool pool(std::max(1u, std::thread::hardware_concurrency()));
+    sharedPool.store(&pool, std::memory_order_release);
     return pool;
+}
+
+void DecodePool::drainShared() {
+    if (DecodePool* pool = sharedPool.load(std::memory_order_acquire)) pool->drain();
 }
 
 void DecodePool::enqueue(std::function<void()> task) {

@@ -37,6 +37,10 @@ public:
     // The process-wide pool, started on first use with one worker per
     // hardware thread.
     static DecodePool& shared();
+    // Waits until the process-wide pool has run every task it was given;
+    // nothing when it was never started. The world's tear-down calls it after
+    // raising the tasks' cancel flags, before the asset layer goes.
+    static void drainShared();
 
     template <typename Task>
     auto submit(Task&& task) -> std::future<std::invoke_result_t<std::decay_t<Task>&>> {
