@@ -30,7 +30,7 @@
 
 namespace {
 
-using qv::render::LivePlayer;
+using qv::render::PlayerLook;
 using qv::render::PlayerDecodeRequest;
 using qv::render::PlayerRenderer;
 
@@ -54,8 +54,8 @@ struct World {
 
     // A player of `race` in the whole outfit with its patterned cape; the
     // variant changes the cape's tint.
-    LivePlayer look(int race, int variant) const {
-        LivePlayer player;
+    PlayerLook look(int race, int variant) const {
+        PlayerLook player;
         player.attributes = {};
         player.attributes[0] = float(race * 10 + variant);
         player.attributes[1] = float(race);
@@ -71,7 +71,7 @@ struct World {
         return player;
     }
 
-    PlayerDecodeRequest requestFor(const LivePlayer& player,
+    PlayerDecodeRequest requestFor(const PlayerLook& player,
                                    std::shared_ptr<PlayerRenderer::LookCache> looks =
                                        std::make_shared<PlayerRenderer::LookCache>()) const {
         PlayerDecodeRequest request;
@@ -108,13 +108,13 @@ void readFiles(benchmark::State& state) {
 
 void fullDecode(benchmark::State& state) {
     const World& w = world();
-    const LivePlayer player = w.look(1, 0);
+    const PlayerLook player = w.look(1, 0);
     for (auto _ : state) benchmark::DoNotOptimize(qv::render::decodePlayer(w.requestFor(player)));
 }
 
 void preparedHit(benchmark::State& state) {
     const World& w = world();
-    const LivePlayer player = w.look(1, 0);
+    const PlayerLook player = w.look(1, 0);
     const auto looks = std::make_shared<PlayerRenderer::LookCache>();
     qv::render::decodePlayer(w.requestFor(player, looks));
     for (auto _ : state) {

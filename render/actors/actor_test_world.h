@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "render/records/live_player.h"
+#include "render/records/player_look.h"
 #include "testing/gamedata/data_root.h"
 #include "testing/gamedata/memory_loader.h"
 #include "testing/gamedata/mini_world.h"
@@ -65,8 +65,8 @@ private:
 
 // A player of `race` in the world's whole outfit with its patterned cape,
 // face 1, hair 1 and clan add-on grade 1.
-inline LivePlayer outfitLook(int race, int id = 7) {
-    LivePlayer look;
+inline PlayerLook outfitLook(int race, int id = 7) {
+    PlayerLook look;
     look.attributes = {};
     look.attributes[0] = float(id);
     look.attributes[1] = float(race);

@@ -41,12 +41,12 @@ bool isUniformForm(std::int32_t look) { return look == kUniformForms[0] || look 
 
 // Exact equality: a NaN differs from everything, itself included.
 template <std::size_t N>
-bool sameAttributes(const LivePlayer& a, const LivePlayer& b, const int (&numbers)[N]) {
+bool sameAttributes(const PlayerLook& a, const PlayerLook& b, const int (&numbers)[N]) {
     return std::all_of(std::begin(numbers), std::end(numbers),
                        [&](int i) { return a.attributes[std::size_t(i)] == b.attributes[std::size_t(i)]; });
 }
 
-bool sameBodyItems(const LivePlayer& a, const LivePlayer& b) {
+bool sameBodyItems(const PlayerLook& a, const PlayerLook& b) {
     for (std::size_t slot = 0; slot <= 13; ++slot) {
         if (a.items[slot] != b.items[slot]) return false;
     }
@@ -60,7 +60,7 @@ struct Reuse {
     bool cosmetics = false;
 };
 
-Reuse reuseOf(const LivePlayer& now, const LivePlayer& before) {
+Reuse reuseOf(const PlayerLook& now, const PlayerLook& before) {
     Reuse reuse;
     const bool sameLook = now.lookId == before.lookId;
     reuse.body = sameLook && sameAttributes(now, before, kBodyAttributes) && sameBodyItems(now, before);

@@ -34,8 +34,8 @@ using CancelFlag = std::shared_ptr<std::atomic<std::uint8_t>>;
 
 struct PlayerDecodeRequest {
     ::m3::AssetLoader loader;
-    LivePlayer look;
-    std::optional<LivePlayer> previous;  // the look of the model the player has now
+    PlayerLook look;
+    std::optional<PlayerLook> previous;  // the look of the model the player has now
     std::string root;                    // the data root, a key prefix
     CancelFlag cancel = std::make_shared<std::atomic<std::uint8_t>>(0);
     std::shared_ptr<PlayerRenderer::LookCache> looks = std::make_shared<PlayerRenderer::LookCache>();

@@ -22,7 +22,7 @@ using testing::CountingLoader;
 using testing::outfitLook;
 using testing::world;
 
-PlayerDecodeRequest requestFor(const LivePlayer& look, const CountingLoader& files,
+PlayerDecodeRequest requestFor(const PlayerLook& look, const CountingLoader& files,
                                std::shared_ptr<PlayerRenderer::LookCache> looks = std::make_shared<PlayerRenderer::LookCache>()) {
     PlayerDecodeRequest request;
     request.loader = files.loader();
@@ -119,21 +119,21 @@ TEST(PlayerDecode, APreviousLookKeepsWhatDidNotChange) {
     const CountingLoader files;
     struct Case {
         const char* name;
-        std::function<void(LivePlayer&)> change;
+        std::function<void(PlayerLook&)> change;
         bool body, cape, cosmetics;
     };
     const Case cases[] = {
-        {"an inventory slot", [](LivePlayer& p) { p.items[20] = 99; }, true, true, true},
-        {"a wing (slot 42)", [](LivePlayer& p) { p.items[42] = 42000; }, true, true, false},
-        {"a helmet cosmetic (slot 43)", [](LivePlayer& p) { p.items[43] = 43000; }, false, true, true},
-        {"the cape tint", [](LivePlayer& p) { p.attributes[10] = 1; }, true, false, true},
-        {"the face", [](LivePlayer& p) { p.attributes[2] = 2; }, false, true, true},
-        {"the race", [](LivePlayer& p) { p.attributes[1] = 3; }, false, false, false},
-        {"an emblem", [](LivePlayer& p) { p.emblem = std::make_shared<ClanEmblem>(); }, true, false, true},
+        {"an inventory slot", [](PlayerLook& p) { p.items[20] = 99; }, true, true, true},
+        {"a wing (slot 42)", [](PlayerLook& p) { p.items[42] = 42000; }, true, true, false},
+        {"a helmet cosmetic (slot 43)", [](PlayerLook& p) { p.items[43] = 43000; }, false, true, true},
+        {"the cape tint", [](PlayerLook& p) { p.attributes[10] = 1; }, true, false, true},
+        {"the face", [](PlayerLook& p) { p.attributes[2] = 2; }, false, true, true},
+        {"the race", [](PlayerLook& p) { p.attributes[1] = 3; }, false, false, false},
+        {"an emblem", [](PlayerLook& p) { p.emblem = std::make_shared<ClanEmblem>(); }, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LivePlayer now = outfitLook(2);
+        PlayerLook now = outfitLook(2);
         c.change(now);
         PlayerDecodeRequest request = requestFor(now, files);
         request.previous = outfitLook(2);
@@ -149,9 +149,9 @@ TEST(PlayerDecode, APreviousLookKeepsWhatDidNotChange) {
     // Emblems with the same identity values are the same emblem.
     auto emblem = std::make_shared<ClanEmblem>();
     emblem->identity[0] = 4;
-    LivePlayer before = outfitLook(2);
+    PlayerLook before = outfitLook(2);
     before.emblem = emblem;
-    LivePlayer now = outfitLook(2);
+    PlayerLook now = outfitLook(2);
     now.emblem = std::make_shared<ClanEmblem>(*emblem);
     PlayerDecodeRequest request = requestFor(now, files);
     request.previous = before;
@@ -161,7 +161,7 @@ TEST(PlayerDecode, APreviousLookKeepsWhatDidNotChange) {
 TEST(PlayerDecode, RacesAndNumbersFromTheServerAreChecked) {
     const CountingLoader files;
     for (float race : {5.0f, 10.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 3e9f, -1.0f}) {
-        LivePlayer look = outfitLook(1);
+        PlayerLook look = outfitLook(1);
         look.attributes[1] = race;
         EXPECT_EQ(decodeFailure(requestFor(look, files)), "Unsupported player race") << race;
     }
@@ -172,7 +172,7 @@ TEST(PlayerDecode, RacesAndNumbersFromTheServerAreChecked) {
     qv::testing::CharacterFiles body = world().actors.races[0].body;
     body.path = "live/race-11.m3chr";
     qv::testing::putCharacter(*withRace11, body);
-    LivePlayer look = outfitLook(11);
+    PlayerLook look = outfitLook(11);
     look.attributes[18] = 0;  // no ornament or cape for this race in the world
     look.attributes[9] = -1;
     look.items = {};
@@ -194,7 +194,7 @@ TEST(PlayerDecode, RacesAndNumbersFromTheServerAreChecked) {
 
 TEST(PlayerDecode, FacesHairAndTheHelmetSwitchChooseTheParts) {
     const CountingLoader files;
-    LivePlayer look = outfitLook(3);
+    PlayerLook look = outfitLook(3);
     look.attributes[2] = 2;
     look.attributes[3] = 9;  // no such hair: the listed one
     look.attributes[13] = 1;  // hides the helmet
@@ -209,19 +209,19 @@ TEST(PlayerDecode, FacesHairAndTheHelmetSwitchChooseTheParts) {
 TEST(PlayerDecode, CommanderAndWornModels) {
     const CountingLoader files;
     qv::testing::LogCapture log;
-    LivePlayer commander = outfitLook(1);
+    PlayerLook commander = outfitLook(1);
     commander.lookId = kCommanderLook;
     const PlayerRenderer::Instance general = decodePlayer(requestFor(commander, files));
     EXPECT_EQ(partPaths(general.body), std::vector<std::string>{"chr/race-1/commander_coat.m3cpart"});
     EXPECT_FALSE(general.cape.ready);
     EXPECT_TRUE(general.cosmetics.slotItems.empty());
-    LivePlayer plain = outfitLook(1);
+    PlayerLook plain = outfitLook(1);
     const PlayerRenderer::Instance body = decodePlayer(requestFor(plain, files));
     EXPECT_FLOAT_EQ(general.radius, body.radius) << "the radius of the race body, not the commander's";
     EXPECT_LT(general.radius, 0.5f * std::sqrt(1.0f + 2.6f * 2.6f + 0.64f));
 
     // The disguise model wears the weapons of slots 6 and 8 and keeps the full cosmetic key.
-    LivePlayer disguise = outfitLook(1);
+    PlayerLook disguise = outfitLook(1);
     disguise.lookId = qv::testing::kDisguiseModel;
     disguise.items[42] = 42000;
     const PlayerRenderer::Instance disguised = decodePlayer(requestFor(disguise, files));
@@ -235,7 +235,7 @@ TEST(PlayerDecode, CommanderAndWornModels) {
     // The uniform form takes its weapons as race 12; a missing weapon part is skipped with one line.
     auto broken = std::make_shared<qv::testing::DataFiles>(*testing::worldFiles());
     broken->erase("item/board.m3pmesh");
-    LivePlayer uniform = outfitLook(1);
+    PlayerLook uniform = outfitLook(1);
     uniform.lookId = qv::testing::kUniformModel;
     const PlayerRenderer::Instance formed = decodePlayer(requestFor(uniform, CountingLoader(broken)));
     EXPECT_EQ(log.count("CHAOS_WEAPONS_SKIPPED id=7 Asset unavailable: item/board.m3pmesh"), 1);
@@ -243,7 +243,7 @@ TEST(PlayerDecode, CommanderAndWornModels) {
     EXPECT_EQ(formed.body.jointRanges, ::m3::kPlayerRigRanges);
 
     // A transformation model measures the race body too.
-    LivePlayer transformed = outfitLook(1);
+    PlayerLook transformed = outfitLook(1);
     transformed.lookId = qv::testing::kTransformationModel;
     EXPECT_FLOAT_EQ(decodePlayer(requestFor(transformed, files)).radius, body.radius);
 }
@@ -304,7 +304,7 @@ TEST(PlayerDecodeSwitches, WithoutTheSharedCatalogEachDressingBuildsItsOwn) {
     EXPECT_FALSE(sharedCatalogEnabled());
     const CountingLoader files;
     auto looks = std::make_shared<PlayerRenderer::LookCache>();
-    LivePlayer look = outfitLook(1);
+    PlayerLook look = outfitLook(1);
     const PlayerRenderer::Instance decoded = decodePlayer(requestFor(look, files, looks));
     EXPECT_EQ(decoded.body.parts.size(), 17u);
     EXPECT_EQ(looks->catalog, nullptr);
