@@ -7,14 +7,12 @@
 //   - the peak resident memory while 200 decoded players of 20 looks are
 //     held, above the run's baseline, against their vertex data plus the
 //     pixels of the 20 looks counted once (goal: at most 2x).
-// The closing lines print the three ratios (CPU times: every side runs on
-// one thread).
+// The closing lines print the three ratios, of the best times per iteration
+// over interleaved repetitions (the machine is shared).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +20,8 @@
 #include <vector>
 
 #include "assets/source/pc_asset_manager.h"
+#include "bench/support/best_times.h"
+#include "bench/support/process_memory.h"
 #include "render/actors/player_decode.h"
 #include "render/loading/android_asset_source.h"
 #include "testing/gamedata/data_root.h"
@@ -140,15 +140,6 @@ std::uint64_t vertexBytes(const m3::Part& part) {
     return bytes;
 }
 
-std::uint64_t statusKib(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) return std::stoull(line.substr(std::string(key).size()));
-    }
-    return 0;
-}
-
 double peakRatio = 0;
 
 // 200 players of 20 looks (four races, five cape tints) decoded through one
@@ -157,12 +148,8 @@ double peakRatio = 0;
 void peakMemory(benchmark::State& state) {
     const World& w = world();
     for (auto _ : state) {
-        malloc_trim(0);
-        {
-            std::ofstream reset("/proc/self/clear_refs");
-            reset << "5";  // the peak starts again from the current resident size
-        }
-        const std::uint64_t baseline = statusKib("VmRSS:") * 1024;
+        qv::bench::resetPeakResident();
+        const std::uint64_t baseline = qv::bench::residentBytes();
         const auto looks = std::make_shared<PlayerRenderer::LookCache>();
         std::vector<PlayerRenderer::Instance> held;
         held.reserve(200);
@@ -170,7 +157,7 @@ void peakMemory(benchmark::State& state) {
             const int look = i % 20;
             held.push_back(qv::render::decodePlayer(w.requestFor(w.look(1 + look % 4, look / 4), looks)));
         }
-        const std::uint64_t peak = statusKib("VmHWM:") * 1024;
+        const std::uint64_t peak = qv::bench::peakResidentBytes();
         std::uint64_t vertices = 0;
         std::set<const void*> buffers;
         std::uint64_t pixels = 0;
@@ -198,20 +185,6 @@ void peakMemory(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ratio(const std::string& ours, const std::string& reference) const {
-        const auto a = times.find(ours);
-        const auto b = times.find(reference);
-        return a == times.end() || b == times.end() || b->second <= 0 ? 0 : a->second / b->second;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(readFiles)->Name("player/read_files_whole")->Unit(benchmark::kMicrosecond);
@@ -219,14 +192,18 @@ BENCHMARK(fullDecode)->Name("player/decode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(preparedHit)->Name("player/prepared_hit")->Unit(benchmark::kMicrosecond);
 BENCHMARK(peakMemory)->Name("players/peak_memory")->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double ratio(const qv::bench::BestTimes& times, const std::string& ours, const std::string& reference) {
+    const double below = times.best(reference);
+    return below > 0 ? times.best(ours) / below : 0.0;
+}
+
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    qv::bench::BestTimes reporter;
+    if (!qv::bench::runInterleaved(argc, argv, reporter)) return 1;
     std::printf("decode / read its files whole = %.2f (goal <= 3)\n",
-                reporter.ratio("player/decode", "player/read_files_whole"));
+                ratio(reporter, "player/decode", "player/read_files_whole"));
     std::printf("prepared-look hit / decode = %.4f (goal <= 0.05)\n",
-                reporter.ratio("player/prepared_hit", "player/decode"));
+                ratio(reporter, "player/prepared_hit", "player/decode"));
     std::printf("peak memory above baseline / (vertex data + pixels of the looks) = %.2f (goal <= 2)\n", peakRatio);
     benchmark::Shutdown();
     return 0;

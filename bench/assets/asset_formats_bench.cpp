@@ -12,17 +12,16 @@
 // thread).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <webp/decode.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/source/pc_asset_manager.h"
+#include "bench/support/process_memory.h"
 #include "render/formats/byte_reader.h"
 #include "render/formats/pmesh.h"
 #include "render/formats/textures.h"
@@ -167,16 +166,6 @@ void webpLibwebp(benchmark::State& state) {
     }
 }
 
-// Kibibytes of a "Vm..." line of /proc/self/status.
-std::uint64_t statusKib(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) return std::stoull(line.substr(std::string(key).size()));
-    }
-    return 0;
-}
-
 double peakRatio = 0;
 
 // Decodes the set keeping every result; the peak above the baseline is
@@ -186,15 +175,11 @@ void peakMemory(benchmark::State& state) {
     for (auto _ : state) {
         // Memory freed by the runs before goes back first, so that the
         // baseline holds only what the process still uses.
-        malloc_trim(0);
-        {
-            std::ofstream reset("/proc/self/clear_refs");
-            reset << "5";  // resets the peak to the current resident size
-        }
-        const std::uint64_t baseline = statusKib("VmRSS:") * 1024;
+        qv::bench::resetPeakResident();
+        const std::uint64_t baseline = qv::bench::residentBytes();
         Decoded kept;
         for (const SetFile& file : set.files) decodeFile(set, file, kept);
-        const std::uint64_t peak = statusKib("VmHWM:") * 1024;
+        const std::uint64_t peak = qv::bench::peakResidentBytes();
         const double ratio = double(peak > baseline ? peak - baseline : 0) / double(kept.bytes());
         state.counters["decoded_MiB"] = double(kept.bytes()) / (1 << 20);
         state.counters["peak_above_baseline_MiB"] = double(peak - baseline) / (1 << 20);

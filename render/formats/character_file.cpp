@@ -132,14 +132,6 @@ bool usableLevel(const Part& candidate, const Part& main) {
            candidate.uvIndices.size() == candidate.indices.size() && !candidate.uvs.empty();
 }
 
-qv::render::TextureImage whitePixel() {
-    qv::render::TextureImage image;
-    image.width = 1;
-    image.height = 1;
-    image.pixels = {255, 255, 255, 255};
-    return image;
-}
-
 }  // namespace
 
 void readJoint(Character& character, ByteReader& reader, std::int32_t parent) {
@@ -191,7 +183,7 @@ Part readPart(const Character& character, const AssetLoader& loader, const std::
     part.path = path;
     part.flags = flags;
     part.texturePath = texturePath;
-    part.texture = texturePath.empty() ? whitePixel() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
+    part.texture = texturePath.empty() ? whiteTexture() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
     return part;
 }
 

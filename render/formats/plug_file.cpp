@@ -41,14 +41,6 @@ bool isAuditedPlaceholder(const std::string& normalised, std::span<const std::ui
                        });
 }
 
-qv::render::TextureImage whitePixel() {
-    qv::render::TextureImage image;
-    image.width = 1;
-    image.height = 1;
-    image.pixels = {255, 255, 255, 255};
-    return image;
-}
-
 Matrix4 product(const Matrix4& a, const Matrix4& b) {
     Matrix4 out;
     qv::render::multiplyMatrix4(out.data(), b.data(), a.data());
@@ -127,7 +119,7 @@ void readPlug(Character& character, const AssetLoader& loader, const std::string
     Part part;
     part.path = path;
     part.texturePath = texturePath;
-    part.texture = texturePath.empty() ? whitePixel() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
+    part.texture = texturePath.empty() ? whiteTexture() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
     part.bone = joint;
     part.attachment = attachment;
 

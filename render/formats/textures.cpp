@@ -417,4 +417,12 @@ void readStreamTexture(TextureImage& image, ByteReader& reader) {
     reader.seek(std::max(end, reader.position()));
 }
 
+TextureImage whiteTexture() {
+    TextureImage image;
+    image.width = 1;
+    image.height = 1;
+    image.pixels = {255, 255, 255, 255};
+    return image;
+}
+
 }  // namespace m3

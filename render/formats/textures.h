@@ -37,6 +37,9 @@ void readTexture(TextureImage& image, ByteReader& reader);
 // ignored silently.
 TextureImage readStaticTexture(const AssetLoader& loader, const std::string& path);
 
+// One opaque white pixel: the texture of a part or plug that names none.
+TextureImage whiteTexture();
+
 // One stream record (WebP, or an NTF record whose sixth field is the mipmap
 // flag, in DXT1, DXT3, DXT5 or formats 23 to 26): decodes its top level and
 // leaves the reader after the whole record, mip chains included, and never
