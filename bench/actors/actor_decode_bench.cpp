@@ -30,8 +30,8 @@
 
 namespace {
 
-using qv::render::PlayerLook;
 using qv::render::PlayerDecodeRequest;
+using qv::render::PlayerLook;
 using qv::render::PlayerRenderer;
 
 struct World {
@@ -71,9 +71,8 @@ struct World {
         return player;
     }
 
-    PlayerDecodeRequest requestFor(const PlayerLook& player,
-                                   std::shared_ptr<PlayerRenderer::LookCache> looks =
-                                       std::make_shared<PlayerRenderer::LookCache>()) const {
+    PlayerDecodeRequest requestFor(const PlayerLook& player, std::shared_ptr<PlayerRenderer::LookCache> looks =
+                                                                 std::make_shared<PlayerRenderer::LookCache>()) const {
         PlayerDecodeRequest request;
         request.loader = loader;
         request.look = player;

@@ -25,7 +25,8 @@ const qv::testing::DataFiles& capes() {
         std::vector<qv::testing::MeshVertexSpec> vertices(3);
         vertices[1].position = {1, 0, 0};
         vertices[2].position = {0, 0, 1};
-        built["item/blade.m3pmesh"] = qv::testing::writePmesh(qv::testing::progressiveMesh(vertices, {0, 1, 2}, 3).spec);
+        built["item/blade.m3pmesh"] =
+            qv::testing::writePmesh(qv::testing::progressiveMesh(vertices, {0, 1, 2}, 3).spec);
         return built;
     }();
     return files;

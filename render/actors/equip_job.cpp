@@ -18,12 +18,13 @@ constexpr int kLogInfo = 4;
 bool isUniformForm(std::int32_t model) { return model == 5905 || model == 5906; }
 
 std::shared_ptr<::m3::Character> ownBody(const EquipJobRequest& request, const Engine::EquipJob& job,
-                                        const std::shared_ptr<const ::m3::EquipmentCatalog>& catalog) {
+                                         const std::shared_ptr<const ::m3::EquipmentCatalog>& catalog) {
     auto body = std::make_shared<::m3::Character>();
     PartAppearanceCache& cache = request.looks->parts;
     const std::string race = std::to_string(request.race);
     if (job.lookId == kOwnCommanderLook) {
-        loadCharacter(cache, request.root + "/commander/" + race, request.loader, commanderModelPath(request.race), *body);
+        loadCharacter(cache, request.root + "/commander/" + race, request.loader, commanderModelPath(request.race),
+                      *body);
         return body;
     }
     if (job.lookId < 0) {
@@ -40,7 +41,8 @@ std::shared_ptr<::m3::Character> ownBody(const EquipJobRequest& request, const E
             const std::size_t bare = body->parts.size();
             try {
                 if (isUniformForm(model)) {
-                    applyEquipmentParts(*body, request.loader, model == 5905 ? 12 : 13, job.items, catalog.get(), parts);
+                    applyEquipmentParts(*body, request.loader, model == 5905 ? 12 : 13, job.items, catalog.get(),
+                                        parts);
                 } else {
                     attachNpcWeapons(*body, request.loader, model, request.race, job.items, catalog.get(), parts);
                 }
@@ -51,7 +53,8 @@ std::shared_ptr<::m3::Character> ownBody(const EquipJobRequest& request, const E
         }
         return body;
     }
-    const std::string baseKey = request.root + "/" + race + "/" + std::to_string(job.face) + "/" + std::to_string(job.hair);
+    const std::string baseKey =
+        request.root + "/" + race + "/" + std::to_string(job.face) + "/" + std::to_string(job.hair);
     if (request.baseBody) {
         *body = *request.baseBody;
     } else {

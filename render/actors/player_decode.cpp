@@ -184,7 +184,9 @@ struct Decode {
                         attribute(appearance::kCapeCode + 1, 0), attribute(appearance::kCapeCode + 2, 0),
                         attribute(appearance::kCapeCode + 3, 0), race, false);
         const std::shared_ptr<const ClanEmblem>& emblem = request.look.emblem;
-        if (emblem && cape.ready) attachCapeEmblem(cape, emblem->image.width, emblem->image.height, emblem->image.pixels);
+        if (emblem && cape.ready) {
+            attachCapeEmblem(cape, emblem->image.width, emblem->image.height, emblem->image.pixels);
+        }
         cape.texture.sharePixels();
     }
 };
@@ -257,9 +259,8 @@ PlayerRenderer::Instance decodePlayer(const PlayerDecodeRequest& request) {
 
     if (!reuse.body) {
         result.body = decode.body();
-        result.radius = decode.lookId == kCommanderLook || isTransformModel(decode.lookId)
-                            ? radiusOf(decode.raceBody())
-                            : radiusOf(result.body);
+        result.radius = decode.lookId == kCommanderLook || isTransformModel(decode.lookId) ? radiusOf(decode.raceBody())
+                                                                                           : radiusOf(result.body);
     }
     if (!reuse.cosmetics) decode.cosmetics(result.cosmetics);
     result.body.shareTextures();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -22,8 +22,9 @@ using testing::CountingLoader;
 using testing::outfitLook;
 using testing::world;
 
-PlayerDecodeRequest requestFor(const PlayerLook& look, const CountingLoader& files,
-                               std::shared_ptr<PlayerRenderer::LookCache> looks = std::make_shared<PlayerRenderer::LookCache>()) {
+PlayerDecodeRequest requestFor(
+    const PlayerLook& look, const CountingLoader& files,
+    std::shared_ptr<PlayerRenderer::LookCache> looks = std::make_shared<PlayerRenderer::LookCache>()) {
     PlayerDecodeRequest request;
     request.loader = files.loader();
     request.look = look;
@@ -54,7 +55,8 @@ std::vector<std::uint8_t> expectedCapePixels() {
             const auto base = colour.texel(x, y);
             const auto over = pattern.texel(x * pattern.width / colour.width, y * pattern.height / colour.height);
             for (int c = 0; c < 3; ++c) {
-                const int tinted = std::min(255, (base[std::size_t(c)] * actors.capeTint[std::size_t(c)] * 2 + 127) / 255);
+                const int tinted =
+                    std::min(255, (base[std::size_t(c)] * actors.capeTint[std::size_t(c)] * 2 + 127) / 255);
                 out.push_back(std::uint8_t((over[std::size_t(c)] * over[3] + tinted * (255 - over[3])) / 255));
             }
             out.push_back(base[3]);
@@ -69,7 +71,9 @@ TEST(PlayerDecode, EveryRaceDecodesOnThePoolDressedPosedAndCaped) {
     const CountingLoader files;
     auto looks = std::make_shared<PlayerRenderer::LookCache>();
     std::vector<std::future<PlayerRenderer::Instance>> decodes;
-    for (int race : world().races) decodes.push_back(startPlayerDecode(pool, requestFor(outfitLook(race, race), files, looks)));
+    for (int race : world().races) {
+        decodes.push_back(startPlayerDecode(pool, requestFor(outfitLook(race, race), files, looks)));
+    }
     for (std::size_t i = 0; i < decodes.size(); ++i) {
         const int race = world().races[i];
         SCOPED_TRACE(race);
@@ -78,11 +82,22 @@ TEST(PlayerDecode, EveryRaceDecodesOnThePoolDressedPosedAndCaped) {
         EXPECT_EQ(decoded.look.attributes[1], float(race));
         const std::string folder = "chr/race-" + std::to_string(race) + "/";
         const std::vector<std::string> expected = {
-            folder + "body_upper.m3cpart", folder + "body_lower.m3cpart", folder + "body_hands.m3cpart",
-            folder + "body_feet.m3cpart", folder + "head_face01.m3cpart", folder + "head_hair01.m3cpart",
-            "item/helmet_160.m3cpart", "item/necklace_180.m3cpart", "item/upper_120.m3cpart",
-            "item/upper_120_5.m3cpart", "item/shoulder_190.m3cpart", "item/lower_130.m3cpart",
-            "item/hands_140.m3cpart", "item/feet_150.m3cpart", "item/sword_505.m3cplug", "item/shield_310.m3cplug",
+            folder + "body_upper.m3cpart",
+            folder + "body_lower.m3cpart",
+            folder + "body_hands.m3cpart",
+            folder + "body_feet.m3cpart",
+            folder + "head_face01.m3cpart",
+            folder + "head_hair01.m3cpart",
+            "item/helmet_160.m3cpart",
+            "item/necklace_180.m3cpart",
+            "item/upper_120.m3cpart",
+            "item/upper_120_5.m3cpart",
+            "item/shoulder_190.m3cpart",
+            "item/lower_130.m3cpart",
+            "item/hands_140.m3cpart",
+            "item/feet_150.m3cpart",
+            "item/sword_505.m3cplug",
+            "item/shield_310.m3cplug",
             "item/clanaddon_00" + std::to_string(race) + "_1.m3cplug"};  // in catalog order
         EXPECT_EQ(partPaths(decoded.body), expected);
         EXPECT_EQ(decoded.body.jointRanges, ::m3::kPlayerRigRanges);
@@ -99,7 +114,8 @@ TEST(PlayerDecode, EveryRaceDecodesOnThePoolDressedPosedAndCaped) {
         EXPECT_GT(decoded.radius, 0.5f);
         ASSERT_TRUE(decoded.cape.ready);
         EXPECT_EQ(decoded.cape.bone, 13);
-        EXPECT_EQ(std::vector<std::uint8_t>(decoded.cape.texture.pixelBytes().begin(), decoded.cape.texture.pixelBytes().end()),
+        EXPECT_EQ(std::vector<std::uint8_t>(decoded.cape.texture.pixelBytes().begin(),
+                                            decoded.cape.texture.pixelBytes().end()),
                   expectedCapePixels());
         EXPECT_EQ(decoded.cosmetics.slotItems, (std::map<std::int32_t, std::int32_t>{{6, 505000}, {8, 310000}}));
         EXPECT_FALSE(decoded.fromPreparedLook);
@@ -196,7 +212,7 @@ TEST(PlayerDecode, FacesHairAndTheHelmetSwitchChooseTheParts) {
     const CountingLoader files;
     PlayerLook look = outfitLook(3);
     look.attributes[2] = 2;
-    look.attributes[3] = 9;  // no such hair: the listed one
+    look.attributes[3] = 9;   // no such hair: the listed one
     look.attributes[13] = 1;  // hides the helmet
     const PlayerRenderer::Instance decoded = decodePlayer(requestFor(look, files));
     EXPECT_EQ(files.reads("chr/race-3/head_face02.m3cskins"), 1) << "face 2 read in place of face 1";
@@ -225,8 +241,9 @@ TEST(PlayerDecode, CommanderAndWornModels) {
     disguise.lookId = qv::testing::kDisguiseModel;
     disguise.items[42] = 42000;
     const PlayerRenderer::Instance disguised = decodePlayer(requestFor(disguise, files));
-    EXPECT_EQ(partPaths(disguised.body), (std::vector<std::string>{"chr/npc-5870/robe.m3cpart", "item/sword_505.m3cplug",
-                                                                   "item/shield_310.m3cplug"}));
+    EXPECT_EQ(
+        partPaths(disguised.body),
+        (std::vector<std::string>{"chr/npc-5870/robe.m3cpart", "item/sword_505.m3cplug", "item/shield_310.m3cplug"}));
     EXPECT_EQ(disguised.body.jointRanges, ::m3::kPlayerRigRanges);
     EXPECT_EQ(disguised.cosmetics.slotItems,
               (std::map<std::int32_t, std::int32_t>{{6, 505000}, {8, 310000}, {42, 42000}}));

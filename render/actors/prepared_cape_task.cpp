@@ -26,7 +26,8 @@ void prepareCape(const std::shared_ptr<PreparedCape::Job>& job, const ::m3::Asse
     job->done.exchange(true);
 }
 
-std::future<void> startPreparedCape(DecodePool& pool, std::shared_ptr<PreparedCape::Job> job, ::m3::AssetLoader loader) {
+std::future<void> startPreparedCape(DecodePool& pool, std::shared_ptr<PreparedCape::Job> job,
+                                    ::m3::AssetLoader loader) {
     return pool.submit([job = std::move(job), loader = std::move(loader)] { prepareCape(job, loader); });
 }
 

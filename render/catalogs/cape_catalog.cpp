@@ -145,15 +145,15 @@ void buildCape(CapeRecord& cape, const AssetLoader& loader, std::int32_t code, s
     const std::set<std::string> listed = listedCapeFiles(loader);
     const std::int32_t kind = capeKind(loader, code);
     if (kind < 0) fail("Own cape type missing: " + std::to_string(code));
-    const std::string plug = formatted("item/cloak_%03d.m3cplug", kind == kRaceModelKind ? race + kRaceModelOffset : race);
+    const std::string plug =
+        formatted("item/cloak_%03d.m3cplug", kind == kRaceModelKind ? race + kRaceModelOffset : race);
     requireListed(listed, plug, "Own exact cape race/model missing: ");
     readCapeMesh(cape, loader, readCapePlug(cape, loader, plug));
 
     if (!cape.triangles.empty()) {
-        const auto [low, high] = std::minmax_element(cape.triangles.begin(), cape.triangles.end(),
-                                                     [](const MeshVertex& a, const MeshVertex& b) {
-                                                         return a.position[1] < b.position[1];
-                                                     });
+        const auto [low, high] =
+            std::minmax_element(cape.triangles.begin(), cape.triangles.end(),
+                                [](const MeshVertex& a, const MeshVertex& b) { return a.position[1] < b.position[1]; });
         cape.topY = high->position[1];
         const float span = cape.topY - low->position[1];
         cape.height = span > kMinHeight ? span : kMinHeight;
@@ -195,7 +195,9 @@ void composeCapePreview(PreparedCape::Result& cape, std::int32_t red, std::int32
     cape.texture.pixels.assign(cape.baseColour.pixelBytes().begin(), cape.baseColour.pixelBytes().end());
     cape.texture.tint(red, green, blue);
     if (cape.pattern.hasPixels()) m3::blendOver(cape.texture, cape.pattern);
-    if (!cape.emblem.pixels.empty()) m3::blendPixels(cape.texture, cape.emblem.width, cape.emblem.height, cape.emblem.pixels);
+    if (!cape.emblem.pixels.empty()) {
+        m3::blendPixels(cape.texture, cape.emblem.width, cape.emblem.height, cape.emblem.pixels);
+    }
 }
 
 void attachCapeEmblem(PreparedCape::Result& cape, std::int32_t width, std::int32_t height,

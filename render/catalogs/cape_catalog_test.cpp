@@ -27,7 +27,8 @@ struct Built {
 
 Built build(const DataFiles& files, std::int32_t code, std::array<std::int32_t, 3> tint, bool keepLayers = false) {
     // The plug fuzz target's selectors 1 to 4 replace these files of the sample.
-    const char* fuzzed[] = {"item/cloak_102.m3cplug", "item/cloak_mesh.m3cmesh", "live/capes.txt", "live/cape-types.tsv"};
+    const char* fuzzed[] = {"item/cloak_102.m3cplug", "item/cloak_mesh.m3cmesh", "live/capes.txt",
+                            "live/cape-types.tsv"};
     for (char selector = 1; selector <= 4; ++selector) {
         const auto file = files.find(fuzzed[selector - 1]);
         if (file == files.end()) continue;
@@ -78,9 +79,14 @@ TEST(CapeCatalog, BuildsTheRacesCapeWithTintAndPattern) {
     // pattern: the right top texels become (250, 0, 0), the right bottom
     // ones (0 x 128 + c x 127) / 255 ... with blue (255 x 128 + b x 127) / 255.
     EXPECT_EQ(cape.texture.width, 4);
-    EXPECT_EQ(cape.texture.pixels,
-              texels({{100, 255, 0, 255}, {0, 0, 0, 255}, {250, 0, 0, 9}, {250, 0, 0, 80},
-                      {1, 4, 0, 4}, {10, 40, 0, 40}, {100, 99, 128, 255}, {3, 6, 128, 7}}));
+    EXPECT_EQ(cape.texture.pixels, texels({{100, 255, 0, 255},
+                                           {0, 0, 0, 255},
+                                           {250, 0, 0, 9},
+                                           {250, 0, 0, 80},
+                                           {1, 4, 0, 4},
+                                           {10, 40, 0, 40},
+                                           {100, 99, 128, 255},
+                                           {3, 6, 128, 7}}));
     EXPECT_FALSE(cape.baseColour.hasPixels()) << "layers are kept only when asked";
     EXPECT_TRUE(built.read.count("item/cloak_mesh.m3cmesh")) << "the mesh path is normalised";
 }
@@ -140,9 +146,15 @@ TEST(CapeCatalog, BrokenCapesFailWithTheirMessages) {
         {"pattern not listed", 1203, [&](CapeFiles& c) { unlist(c, "item/cloak_m_12.dxt"); },
          "Own exact cape pattern missing: item/cloak_m_12.dxt"},
         {"index past the vertices", 7,
-         [](CapeFiles& c) { c.meshes["item/cloak_mesh.m3cmesh"].indices = {0, 1, 9}; }, "Cape index"},
+         [](CapeFiles& c) {
+             c.meshes["item/cloak_mesh.m3cmesh"].indices = {0, 1, 9};
+         },
+         "Cape index"},
         {"index count not whole triangles", 7,
-         [](CapeFiles& c) { c.meshes["item/cloak_mesh.m3cmesh"].indices = {0, 1, 2, 3}; }, "Cape triangle count"},
+         [](CapeFiles& c) {
+             c.meshes["item/cloak_mesh.m3cmesh"].indices = {0, 1, 2, 3};
+         },
+         "Cape triangle count"},
         {"2001 vertices", 7, [](CapeFiles& c) { c.meshes["item/cloak_mesh.m3cmesh"].vertexCount = 2001; },
          "item/cloak_mesh.m3cmesh: invalid count at 0: 2001 (max 2000)"},
         {"mesh trailing byte", 7, [](CapeFiles& c) { c.meshes["item/cloak_mesh.m3cmesh"].tail = "x"; },

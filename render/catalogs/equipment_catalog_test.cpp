@@ -186,8 +186,7 @@ const BrokenCatalog kBrokenCatalogs[] = {
     {"recipe with a word among its floats",
      [](DataFiles& f) { append(f, "live/animated-weapons.txt", "1 2 6 0 r 1 0 0 0 x"); },
      "Invalid own animated transform"},
-    {"recipe file ending inside a header",
-     [](DataFiles& f) { append(f, "live/animated-weapons.txt", "505000 2 6"); },
+    {"recipe file ending inside a header", [](DataFiles& f) { append(f, "live/animated-weapons.txt", "505000 2 6"); },
      "Truncated own animated recipes"},
     {"recipe file stopping on a word", [](DataFiles& f) { append(f, "live/animated-weapons.txt", "header\n"); },
      "Truncated own animated recipes"},
@@ -212,7 +211,8 @@ const BrokenCatalog kBrokenCatalogs[] = {
      "Unmatched exact animated equipment binding"},
     {"binding file ending inside a row", [](DataFiles& f) { append(f, "live/equipment-animated.txt", "505000 2"); },
      "Truncated exact animated equipment bindings"},
-    {"hull row with five fields", [](DataFiles& f) { append(f, "live/animated-weapon-fx-hulls.txt", "505000 2 6 11 swing\n"); },
+    {"hull row with five fields",
+     [](DataFiles& f) { append(f, "live/animated-weapon-fx-hulls.txt", "505000 2 6 11 swing\n"); },
      "Truncated animated FX hull row"},
     {"hull row with a seventh token",
      [](DataFiles& f) {
@@ -222,7 +222,9 @@ const BrokenCatalog kBrokenCatalogs[] = {
      },
      "Trailing animated FX hull row data"},
     {"hull of an unknown recipe",
-     [](DataFiles& f) { f["live/animated-weapon-fx-hulls.txt"] = qv::testing::hullLine({505000, 2, 6, 11, "thrust", kHull}); },
+     [](DataFiles& f) {
+         f["live/animated-weapon-fx-hulls.txt"] = qv::testing::hullLine({505000, 2, 6, 11, "thrust", kHull});
+     },
      "Unmatched animated FX hull identity"},
     {"hull outside the hull folder",
      [](DataFiles& f) {
@@ -255,15 +257,22 @@ const BrokenCatalog kBrokenCatalogs[] = {
      },
      "Animated FX hull slot/bone mismatch"},
     {"requirement of slot 54",
-     [](DataFiles& f) { append(f, "live/equipment-required.txt", qv::testing::requirementLine({1, 1, 54, "upper", "a"})); },
+     [](DataFiles& f) {
+         append(f, "live/equipment-required.txt", qv::testing::requirementLine({1, 1, 54, "upper", "a"}));
+     },
      "Invalid Lumora appearance requirement"},
     {"requirement of slot -1",
-     [](DataFiles& f) { append(f, "live/equipment-required.txt", qv::testing::requirementLine({1, 1, -1, "upper", "a"})); },
+     [](DataFiles& f) {
+         append(f, "live/equipment-required.txt", qv::testing::requirementLine({1, 1, -1, "upper", "a"}));
+     },
      "Invalid Lumora appearance requirement"},
     {"requirement of race 0",
-     [](DataFiles& f) { append(f, "live/equipment-required.txt", qv::testing::requirementLine({1, 0, 4, "upper", "a"})); },
+     [](DataFiles& f) {
+         append(f, "live/equipment-required.txt", qv::testing::requirementLine({1, 0, 4, "upper", "a"}));
+     },
      "Invalid Lumora appearance requirement"},
-    {"requirement file stopping on a word", [](DataFiles& f) { append(f, "live/equipment-required.txt", "item race\n"); },
+    {"requirement file stopping on a word",
+     [](DataFiles& f) { append(f, "live/equipment-required.txt", "item race\n"); },
      "Truncated Lumora appearance requirements"},
     {"required equipment file missing", [](DataFiles& f) { f.erase("live/equipment.txt"); },
      "Asset unavailable: live/equipment.txt"},
@@ -278,14 +287,13 @@ TEST_P(BrokenCatalogTest, FailsWithItsMessage) {
     EXPECT_EQ(catalogued(files), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenCatalogTest, ::testing::ValuesIn(kBrokenCatalogs),
-                         [](const auto& param) {
-                             std::string name = param.param.name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenCatalogTest, ::testing::ValuesIn(kBrokenCatalogs), [](const auto& param) {
+    std::string name = param.param.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+});
 
 TEST(EquipmentCatalog, RepeatedHullRowsForOneEntryAreAccepted) {
     EquipmentFiles files = wardrobe();

@@ -25,10 +25,10 @@ m3::EquipmentCatalog catalogOf(const EquipmentFiles& files) {
 EquipmentFiles outfit() {
     EquipmentFiles files;
     files.equipment = {
-        {120000, 1, 4, -1, "upper", "item/upper_120.m3cpart"},      // 0
-        {0, 1, 1, -1, "hair", "item/hair_default.m3cpart"},         // 1
+        {120000, 1, 4, -1, "upper", "item/upper_120.m3cpart"},       // 0
+        {0, 1, 1, -1, "hair", "item/hair_default.m3cpart"},          // 1
         {310000, 1, 8, 14, "shield", "item/shield_310.m3cplug"},     // 2
-        {120005, 1, 4, -1, "upper", "item/upper_120_5.m3cpart"},    // 3
+        {120005, 1, 4, -1, "upper", "item/upper_120_5.m3cpart"},     // 3
         {460000, 1, 46, -1, "lower", "item/costume_lower.m3cpart"},  // 4
         {460000, 1, 46, -1, "upper", "item/costume_upper.m3cpart"},  // 5
         {120000, 1, 10, -1, "lower", "item/lower_120.m3cpart"},      // 6: not slot 4, never collected for it
@@ -82,9 +82,11 @@ TEST(ItemAppearance, RequirementsMustBeInTheCatalog) {
     EXPECT_EQ(rowsOf(catalogOf(files), items), "item/upper_120.m3cpart item/hair_default.m3cpart ");
 
     files.requirements = {{120000, 1, 4, "upper", "item/upper_120_new.m3cpart"}};
-    EXPECT_EQ(rowsOf(catalogOf(files), items), "Missing exact Lumora item appearance: 120000 race 1 item/upper_120_new.m3cpart");
+    EXPECT_EQ(rowsOf(catalogOf(files), items),
+              "Missing exact Lumora item appearance: 120000 race 1 item/upper_120_new.m3cpart");
     items[4] = 120007;
-    EXPECT_EQ(rowsOf(catalogOf(files), items), "Missing exact Lumora item appearance: 120007 race 1 item/upper_120_new.m3cpart")
+    EXPECT_EQ(rowsOf(catalogOf(files), items),
+              "Missing exact Lumora item appearance: 120007 race 1 item/upper_120_new.m3cpart")
         << "a variant without its own requirement is held to its base's";
 
     // The variant's own requirement for the same slot and part decides.
@@ -93,7 +95,8 @@ TEST(ItemAppearance, RequirementsMustBeInTheCatalog) {
     EXPECT_EQ(rowsOf(catalogOf(files), items),
               "item/upper_120.m3cpart item/hair_default.m3cpart item/upper_120_5.m3cpart ");
     files.requirements.back().path = "item/elsewhere.m3cpart";
-    EXPECT_EQ(rowsOf(catalogOf(files), items), "Missing exact Lumora item appearance: 120005 race 1 item/elsewhere.m3cpart");
+    EXPECT_EQ(rowsOf(catalogOf(files), items),
+              "Missing exact Lumora item appearance: 120005 race 1 item/elsewhere.m3cpart");
 }
 
 TEST(ItemAppearance, EmptySlotsAndOtherSlotsAreNotValidated) {
@@ -106,7 +109,8 @@ TEST(ItemAppearance, EmptySlotsAndOtherSlotsAreNotValidated) {
     items[4] = 120000;
     EXPECT_EQ(rowsOf(catalog, items), "item/upper_120.m3cpart item/hair_default.m3cpart ");
     items[46] = 460000;
-    EXPECT_EQ(rowsOf(catalog, items, true), "item/upper_120.m3cpart item/hair_default.m3cpart item/costume_upper.m3cpart ")
+    EXPECT_EQ(rowsOf(catalog, items, true),
+              "item/upper_120.m3cpart item/hair_default.m3cpart item/costume_upper.m3cpart ")
         << "a skipped lower part is not required either";
     EXPECT_EQ(rowsOf(catalog, items), "Missing exact Lumora item appearance: 460000 race 1 item/missing.m3cpart");
 }
@@ -118,7 +122,8 @@ TEST(ItemAppearance, SlotSubsetsKeepTheirSlots) {
     const EquipmentSlots cosmetics = cosmeticItemKey(items);
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         const bool weapon = slot == 6 || slot == 8;
-        const bool cosmetic = weapon || slot == 42 || slot == 44 || slot == 45 || slot == 47 || slot == 48 || slot == 50;
+        const bool cosmetic =
+            weapon || slot == 42 || slot == 44 || slot == 45 || slot == 47 || slot == 48 || slot == 50;
         EXPECT_EQ(weapons[slot], weapon ? items[slot] : 0u) << slot;
         EXPECT_EQ(cosmetics[slot], cosmetic ? items[slot] : 0u) << slot;
     }

@@ -23,7 +23,7 @@ void loadCosmeticPart(PlayerRenderer::LookCache& looks, const std::string& root,
 
 CosmeticLoader cosmeticModelHook(std::shared_ptr<PlayerRenderer::LookCache> looks, std::string root) {
     return [looks = std::move(looks), root = std::move(root)](::m3::Character& character, ::m3::AssetLoader loader,
-                                                            const std::string& path) {
+                                                              const std::string& path) {
         loadCosmeticPart(*looks, root, character, loader, path);
     };
 }

@@ -41,8 +41,9 @@ const ::m3::EquipmentCatalog& catalogOrLocal(const ::m3::EquipmentCatalog* given
     return local;
 }
 
-int applyRows(::m3::Character& character, const ::m3::AssetLoader& loader, const std::vector<::m3::EquipmentEntry>& rows,
-              const EquipmentSlots& items, const PartLoader& parts, bool plugsOnly) {
+int applyRows(::m3::Character& character, const ::m3::AssetLoader& loader,
+              const std::vector<::m3::EquipmentEntry>& rows, const EquipmentSlots& items, const PartLoader& parts,
+              bool plugsOnly) {
     const ::m3::RebirthLevels& levels = rebirthLevelsFor(loader);
     int applied = 0;
     for (const ::m3::EquipmentEntry& row : rows) {

@@ -42,9 +42,8 @@ int applyEquipmentParts(::m3::Character& character, const ::m3::AssetLoader& loa
 
 // The weapons (slots 6 and 8) of the items on a worn NPC model: the plugs
 // of the race's catalog rows. Errors propagate.
-int attachNpcWeapons(::m3::Character& character, const ::m3::AssetLoader& loader, std::int32_t model,
-                     std::int32_t race, const EquipmentSlots& items, const ::m3::EquipmentCatalog* catalog,
-                     const PartLoader& parts);
+int attachNpcWeapons(::m3::Character& character, const ::m3::AssetLoader& loader, std::int32_t model, std::int32_t race,
+                     const EquipmentSlots& items, const ::m3::EquipmentCatalog* catalog, const PartLoader& parts);
 
 // The equipment catalog that `looks` keeps for the data root `root`, loaded
 // when it holds none for that root; nothing when it cannot be loaded.

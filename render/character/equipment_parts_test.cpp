@@ -27,17 +27,20 @@ std::string blockMesh() {
 // clan add-on plugs.
 DataFiles outfitFiles() {
     DataFiles files;
-    qv::testing::putCharacter(files, qv::testing::characterOf("chr/a.m3chr", "chr/a", qv::testing::jointChain(2, {0, 1, 0}),
-                                                              {qv::testing::boxPart("chr/a_body.m3cpart", {0, 0, 0}, {1, 2, 1},
-                                                                                    {0, 1}, 2, {1, 2, 3, 255})},
-                                                              "A"));
-    qv::testing::putPart(files, qv::testing::boxPart("item/upper_120.m3cpart", {0, 1, 0}, {1, 2, 1}, {1}, 1, {9, 9, 9, 255}));
-    qv::testing::putPart(files, qv::testing::boxPart("item/upper_120_5.m3cpart", {0, 1, 0}, {1, 3, 1}, {1}, 1, {8, 8, 8, 255}));
+    qv::testing::putCharacter(
+        files, qv::testing::characterOf(
+                   "chr/a.m3chr", "chr/a", qv::testing::jointChain(2, {0, 1, 0}),
+                   {qv::testing::boxPart("chr/a_body.m3cpart", {0, 0, 0}, {1, 2, 1}, {0, 1}, 2, {1, 2, 3, 255})}, "A"));
+    qv::testing::putPart(files,
+                         qv::testing::boxPart("item/upper_120.m3cpart", {0, 1, 0}, {1, 2, 1}, {1}, 1, {9, 9, 9, 255}));
+    qv::testing::putPart(
+        files, qv::testing::boxPart("item/upper_120_5.m3cpart", {0, 1, 0}, {1, 3, 1}, {1}, 1, {8, 8, 8, 255}));
     qv::testing::PlugSpec shield;
     shield.meshPath = "item/block.m3pmesh";
     files["item/shield.m3cplug"] = qv::testing::writePlug(shield);
     files["item/block.m3pmesh"] = blockMesh();
-    for (const char* addon : {"item/clanaddon_001_1.m3cplug", "item/clanaddon_001_5.m3cplug", "item/clanaddon_012_3.m3cplug"}) {
+    for (const char* addon :
+         {"item/clanaddon_001_1.m3cplug", "item/clanaddon_001_5.m3cplug", "item/clanaddon_012_3.m3cplug"}) {
         files[addon] = qv::testing::writePlug(shield);
     }
     qv::testing::EquipmentFiles equipment;
@@ -165,7 +168,8 @@ TEST(SpecialBodies, PathsCarryTheirNumbers) {
 // and later ones get the same map whatever loader they bring.
 bool retriedAfterAFailedFirstRead() {
     const DataFiles good = {{"live/rebirth-items.txt", "120005 12\n"}};
-    const std::string first = qv::testing::failureText([] { rebirthLevelsFor(qv::testing::memoryLoader(DataFiles{})); });
+    const std::string first =
+        qv::testing::failureText([] { rebirthLevelsFor(qv::testing::memoryLoader(DataFiles{})); });
     const ::m3::RebirthLevels& levels = rebirthLevelsFor(qv::testing::memoryLoader(good));
     const ::m3::RebirthLevels& again = rebirthLevelsFor(qv::testing::memoryLoader(DataFiles{}));
     return first == "Asset unavailable: live/rebirth-items.txt" && levels.count(120005) == 1 &&

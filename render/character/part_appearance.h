@@ -20,8 +20,8 @@ namespace qv::render {
 // The part loader that dressing takes: (rig character, loader, path, joint,
 // mirror, scale) -> the part. Joint kSkinnedPart asks for a skinned part
 // file, any other value for a plug on that joint (negative: the plug's own).
-using PartLoader = std::function<::m3::Part(const ::m3::Character&, ::m3::AssetLoader, const std::string&,
-                                            std::int32_t, bool, float)>;
+using PartLoader =
+    std::function<::m3::Part(const ::m3::Character&, ::m3::AssetLoader, const std::string&, std::int32_t, bool, float)>;
 
 inline constexpr std::int32_t kSkinnedPart = INT32_MIN;
 

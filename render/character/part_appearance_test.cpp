@@ -19,8 +19,8 @@ struct Wardrobe {
     std::map<std::string, int> reads;
 
     Wardrobe() {
-        const qv::testing::PartFile shirt = qv::testing::boxPart("chr/shirt.m3cpart", {0, 0, 0}, {1, 1, 1}, {0, 1}, 2,
-                                                                 {90, 20, 20, 255});
+        const qv::testing::PartFile shirt =
+            qv::testing::boxPart("chr/shirt.m3cpart", {0, 0, 0}, {1, 1, 1}, {0, 1}, 2, {90, 20, 20, 255});
         qv::testing::putCharacter(files, qv::testing::characterOf("chr/a.m3chr", "chr/a",
                                                                   qv::testing::jointChain(2, {0, 1, 0}), {shirt}, "A"));
         qv::testing::putCharacter(files, qv::testing::characterOf("chr/b.m3chr", "chr/b",
@@ -66,7 +66,8 @@ TEST(PartAppearance, PartsAreKeyedByPathJointMirrorAndExactScale) {
     PartAppearanceCache cache;
     ::m3::Character rig;
     loadCharacter(cache, "root/a", wardrobe.loader(), "chr/a.m3chr", rig);
-    const ::m3::Part skinned = loadPart(cache, "p", rig, wardrobe.loader(), "chr/shirt.m3cpart", kSkinnedPart, false, 1.0f);
+    const ::m3::Part skinned =
+        loadPart(cache, "p", rig, wardrobe.loader(), "chr/shirt.m3cpart", kSkinnedPart, false, 1.0f);
     loadPart(cache, "p", rig, wardrobe.loader(), "chr/shirt.m3cpart", kSkinnedPart, false, 1.0f);
     EXPECT_EQ(skinned.indices.size(), 36u);
     EXPECT_EQ(wardrobe.reads["chr/shirt.m3cpart"], 2) << "once for the character, once for the part";

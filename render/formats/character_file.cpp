@@ -42,7 +42,7 @@ struct DamagedClip {
 };
 
 constexpr DamagedClip kDamagedClips[] = {
-    {"chr/mon_bone2006.m3anim", 15, 3800, 660, 40},  {"chr/bossmon_1th_turk.m3anim", 6, 893, 892, 30},
+    {"chr/mon_bone2006.m3anim", 15, 3800, 660, 40},   {"chr/bossmon_1th_turk.m3anim", 6, 893, 892, 30},
     {"chr/bossmon_1th_turk.m3anim", 7, 893, 892, 30}, {"chr/bossmon_1th_turk.m3anim", 8, 893, 892, 30},
     {"chr/mob_long.m3anim", 6, 802, 800, -1},         {"chr/mob_loose.m3anim", 9, 930, 310, -1},
 };
@@ -103,7 +103,8 @@ void computeBindPose(Character& character) {
         if (joint.parent < 0) {
             world = local;
         } else {
-            qv::render::multiplyMatrix4(world.data(), local.data(), character.worldMatrices[std::size_t(joint.parent)].data());
+            qv::render::multiplyMatrix4(world.data(), local.data(),
+                                        character.worldMatrices[std::size_t(joint.parent)].data());
         }
         invertMatrix(joint.inverseBind.data(), world.data());
     }
@@ -113,8 +114,10 @@ void measureBounds(Character& character) {
     for (const Part& part : character.parts) {
         for (const MeshVertex& vertex : part.output) {
             for (int axis = 0; axis < 3; ++axis) {
-                character.boundsMin[std::size_t(axis)] = std::min(character.boundsMin[std::size_t(axis)], vertex.position[axis]);
-                character.boundsMax[std::size_t(axis)] = std::max(character.boundsMax[std::size_t(axis)], vertex.position[axis]);
+                character.boundsMin[std::size_t(axis)] =
+                    std::min(character.boundsMin[std::size_t(axis)], vertex.position[axis]);
+                character.boundsMax[std::size_t(axis)] =
+                    std::max(character.boundsMax[std::size_t(axis)], vertex.position[axis]);
             }
         }
     }
@@ -183,7 +186,8 @@ Part readPart(const Character& character, const AssetLoader& loader, const std::
     part.path = path;
     part.flags = flags;
     part.texturePath = texturePath;
-    part.texture = texturePath.empty() ? whiteTexture() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
+    part.texture =
+        texturePath.empty() ? whiteTexture() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
     return part;
 }
 
@@ -218,7 +222,8 @@ void readCharacter(Character& character, const AssetLoader& loader, const std::s
 
     for (std::int32_t& value : read.jointRanges) value = std::int32_t(readU32(file));
     const std::string& name = file.name();
-    if (name.size() >= kMinRaceBodyPath && name.starts_with(kRaceBodyPrefix) && read.joints.size() >= kPlayerRigJoints) {
+    if (name.size() >= kMinRaceBodyPath && name.starts_with(kRaceBodyPrefix) &&
+        read.joints.size() >= kPlayerRigJoints) {
         read.jointRanges = kPlayerRigRanges;
     }
     readShortString(file, read.name);

@@ -15,7 +15,9 @@ namespace {
 using qv::testing::CharacterFiles;
 using qv::testing::DataFiles;
 
-CharacterFiles twoJointCharacter(const std::string& path = "chr/pole.m3chr") { return qv::testing::poleCharacter(path); }
+CharacterFiles twoJointCharacter(const std::string& path = "chr/pole.m3chr") {
+    return qv::testing::poleCharacter(path);
+}
 
 DataFiles filesOf(const CharacterFiles& character) {
     DataFiles files;
@@ -89,7 +91,7 @@ TEST(CharacterFile, ClipRangesAreRepairedOrRefused) {
     struct Case {
         const char* animation;
         std::vector<std::array<float, 3>> clips;  // start, end, rate
-        std::string outcome;                       // the clips read, or the error
+        std::string outcome;                      // the clips read, or the error
     };
     const Case cases[] = {
         {"chr/pole.m3anim", {}, "Static 0 0 0"},
@@ -97,13 +99,29 @@ TEST(CharacterFile, ClipRangesAreRepairedOrRefused) {
         {"chr/pole.m3anim", {{0, 0, 30}}, "c0 0 0 30"},
         {"chr/pole.m3anim", {{5, 4, 30}}, "invalid clip range"},
         {"chr/pole.m3anim", {{5, 6, -1}}, "invalid clip range"},
-        {"chr/mob_long.m3anim", {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {802, 800, 12}},
+        {"chr/mob_long.m3anim",
+         {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {802, 800, 12}},
          "c0 0 1 1 c1 0 1 1 c2 0 1 1 c3 0 1 1 c4 0 1 1 c5 0 1 1 c6 802 802 12"},
-        {"chr/mob_long.m3anim", {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {802, 800, 12}},
+        {"chr/mob_long.m3anim",
+         {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {802, 800, 12}},
          "invalid clip range"},
         {"chr/mon_bone2006.m3anim",
-         {{0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1},
-          {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {0, 1, 1}, {3800, 660, 41}},
+         {{0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {0, 1, 1},
+          {3800, 660, 41}},
          "invalid clip range"},
     };
     for (const Case& c : cases) {
@@ -126,8 +144,8 @@ TEST(CharacterFile, ClipRangesAreRepairedOrRefused) {
             for (std::size_t i = 0; i < character.clips.size(); ++i) {
                 const Clip& clip = character.clips[i];
                 char text[64];
-                std::snprintf(text, sizeof text, "%s%s %g %g %g", i ? " " : "", clip.name.c_str(), clip.start,
-                              clip.end, clip.framesPerSecond);
+                std::snprintf(text, sizeof text, "%s%s %g %g %g", i ? " " : "", clip.name.c_str(), clip.start, clip.end,
+                              clip.framesPerSecond);
                 outcome += text;
             }
         }
@@ -155,19 +173,22 @@ TEST(CharacterFile, BrokenFilesFailWithTheirMessages) {
         {"character file cut in its part list",
          [](DataFiles& f, CharacterFiles&) { f["chr/pole.m3chr"].resize(f["chr/pole.m3chr"].size() - 60); },
          "chr/pole.m3chr: truncated at"},
-        {"65 parts", [](DataFiles& f, CharacterFiles& c) {
+        {"65 parts",
+         [](DataFiles& f, CharacterFiles& c) {
              c.character.partCount = 65;
              f["chr/pole.m3chr"] = qv::testing::writeCharacter(c.character);
          },
          "chr/pole.m3chr: invalid count at "},
         {"missing skin file", [](DataFiles& f, CharacterFiles&) { f.erase("chr/pole_body.m3cskins"); },
          "Asset unavailable: chr/pole_body.m3cskins"},
-        {"only empty part paths", [](DataFiles& f, CharacterFiles& c) {
+        {"only empty part paths",
+         [](DataFiles& f, CharacterFiles& c) {
              c.character.partPaths = {"", ""};
              f["chr/pole.m3chr"] = qv::testing::writeCharacter(c.character);
          },
          "empty character"},
-        {"unsafe skeleton path", [](DataFiles& f, CharacterFiles& c) {
+        {"unsafe skeleton path",
+         [](DataFiles& f, CharacterFiles& c) {
              c.character.skeletonPath = "../pole.m3joint";
              f["chr/pole.m3chr"] = qv::testing::writeCharacter(c.character);
          },

@@ -47,7 +47,8 @@ Matrix4 product(const Matrix4& a, const Matrix4& b) {
     return out;
 }
 
-void appendRigidVertex(Part& part, const Matrix4& a, const MeshVertex& source, std::int32_t joint, std::uint16_t index) {
+void appendRigidVertex(Part& part, const Matrix4& a, const MeshVertex& source, std::int32_t joint,
+                       std::uint16_t index) {
     SkinVertex& vertex = part.vertices.emplace_back();
     const float* p = source.position;
     const float* n = source.normal;
@@ -119,7 +120,8 @@ void readPlug(Character& character, const AssetLoader& loader, const std::string
     Part part;
     part.path = path;
     part.texturePath = texturePath;
-    part.texture = texturePath.empty() ? whiteTexture() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
+    part.texture =
+        texturePath.empty() ? whiteTexture() : readStaticTexture(loader, qv::core::checkAssetPath(texturePath));
     part.bone = joint;
     part.attachment = attachment;
 

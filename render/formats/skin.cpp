@@ -76,7 +76,8 @@ void repairNormals(Part& part, const std::vector<bool>& broken) {
 
 void readFirstBlock(Part& part, ByteReader& reader, std::int32_t vertexCount, bool withNormals,
                     std::vector<bool>& broken) {
-    part.vertices.reserve(std::min<std::uint64_t>(std::uint64_t(vertexCount), reader.remaining() / kFirstBlockVertexBytes));
+    part.vertices.reserve(
+        std::min<std::uint64_t>(std::uint64_t(vertexCount), reader.remaining() / kFirstBlockVertexBytes));
     broken.assign(std::size_t(vertexCount), false);
     for (std::int32_t v = 0; v < vertexCount; ++v) {
         SkinVertex& vertex = part.vertices.emplace_back();
@@ -185,8 +186,9 @@ void Skeleton::skin(Character& character) {
                     for (int r = 0; r < 3; ++r) {
                         p[std::size_t(r)] += w * (m[std::size_t(r)] * rest[0] + m[std::size_t(4 + r)] * rest[1] +
                                                   m[std::size_t(8 + r)] * rest[2] + m[std::size_t(12 + r)]);
-                        n[std::size_t(r)] += w * (m[std::size_t(r)] * restNormal[0] + m[std::size_t(4 + r)] * restNormal[1] +
-                                                  m[std::size_t(8 + r)] * restNormal[2]);
+                        n[std::size_t(r)] +=
+                            w * (m[std::size_t(r)] * restNormal[0] + m[std::size_t(4 + r)] * restNormal[1] +
+                                 m[std::size_t(8 + r)] * restNormal[2]);
                     }
                 }
             }

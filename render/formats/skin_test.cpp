@@ -126,7 +126,8 @@ TEST(Skin, BrokenSkinsFailWithTheirMessages) {
          "chr/a.m3cskins: invalid count at 4: 30001 (max 30000)"},
         {"cut in the second block", [](SkinSpec& s) { s.vertices[2].influenceCount = 2; },
          "chr/a.m3cskins: truncated at"},
-        {"non-finite position", [nan](SkinSpec& s) { s.vertices[0].position[0] = nan; }, "chr/a.m3cskins: nonfinite float"},
+        {"non-finite position", [nan](SkinSpec& s) { s.vertices[0].position[0] = nan; },
+         "chr/a.m3cskins: nonfinite float"},
     };
     for (const Case& c : cases) {
         SkinSpec spec = triangle();

@@ -52,7 +52,7 @@ TEST(PlayerAppearanceFiles, SwapsInTheFaceAndHairParts) {
         {"chr/race-1/head_face01_alt.m3cpart", "chr/race-1/head_face03.m3cpart"},  // everything after the marker
         {"chr/race-1/head_face03.m3cpart", "chr/race-1/head_face03.m3cpart"},      // already the player's
         {"chr/face03_hair01.m3cpart", "chr/face03_hair12.m3cpart"},                // "_face" not there: "_hair"
-        {"chr/x_face03_hair01.m3cpart", "chr/x_face03.m3cpart"},  // what follows the first marker goes
+        {"chr/x_face03_hair01.m3cpart", "chr/x_face03.m3cpart"},                   // what follows the first marker goes
         {"chr/race-1/body_upper.m3cpart", "chr/race-1/body_upper.m3cpart"},        // no marker
         {"chr/race-1/head_face01.m3cskins", "chr/race-1/head_face01.m3cskins"},    // not a part
         {"_face.m3cpart", "_face03.m3cpart"},
@@ -89,8 +89,9 @@ TEST(CollectingCharacterReader, KeepsEachFailureAndStillFails) {
     std::vector<std::string> errors;
     const CharacterReader read = collectingCharacterReader(errors);
     m3::Character character;
-    EXPECT_EQ(qv::testing::failureText([&] { read(character, qv::testing::memoryLoader(DataFiles{}), "chr/none.m3chr"); }),
-              "Asset unavailable: chr/none.m3chr");
+    EXPECT_EQ(
+        qv::testing::failureText([&] { read(character, qv::testing::memoryLoader(DataFiles{}), "chr/none.m3chr"); }),
+        "Asset unavailable: chr/none.m3chr");
     EXPECT_EQ(errors, std::vector<std::string>{"Asset unavailable: chr/none.m3chr"});
 }
 

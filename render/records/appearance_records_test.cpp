@@ -26,7 +26,7 @@ TEST(TextureTint, ScalesColourChannelsByTheirValuesAndKeepsAlpha) {
     };
     const std::vector<std::uint8_t> source = {100, 200, 10, 77, 0, 255, 128, 1};
     const Case cases[] = {
-        {0, 0, 0, source},                                  // all zero: unchanged
+        {0, 0, 0, source},                                    // all zero: unchanged
         {255, 255, 255, {200, 255, 20, 77, 0, 255, 255, 1}},  // doubled, capped at 255
         {128, 128, 128, {100, 201, 10, 77, 0, 255, 129, 1}},  // (v x 256 + 127) / 255
         {255, 0, 64, {200, 0, 5, 77, 0, 0, 64, 1}},           // each channel its own value

@@ -40,7 +40,9 @@ std::uint64_t transformBytes(const AnimatedTransform& transform) {
 
 std::uint64_t skinBytes(const Part& part) {
     std::uint64_t bytes = capacityBytes(part.vertices);
-    for (const SkinVertex& vertex : part.vertices) bytes += capacityBytes(vertex.joints) + capacityBytes(vertex.weights);
+    for (const SkinVertex& vertex : part.vertices) {
+        bytes += capacityBytes(vertex.joints) + capacityBytes(vertex.weights);
+    }
     return bytes;
 }
 

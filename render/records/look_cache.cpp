@@ -80,7 +80,7 @@ std::uint64_t PlayerRenderer::Instance::estimatedBytes(bool gpu) const {
 }
 
 std::shared_ptr<const PlayerRenderer::PreparedLook> PlayerRenderer::LookCache::find(const PlayerLook& look,
-                                                                                  const std::string& key) {
+                                                                                    const std::string& key) {
     std::lock_guard<std::mutex> guard(lock_);
     for (Slot& slot : looks_) {
         if (slot.look->key == key && PlayerLook::modelCompatible(slot.look->look, look)) {

@@ -55,7 +55,8 @@ SkinSpec boxSkin(Vec3 low, Vec3 high, const std::vector<std::uint32_t>& joints, 
     for (int v = 0; v < 8; ++v) {
         SkinVertexSpec vertex;
         vertex.position = corner(low, high, v);
-        const Vec3 out = {vertex.position[0] - centre[0], vertex.position[1] - centre[1], vertex.position[2] - centre[2]};
+        const Vec3 out = {vertex.position[0] - centre[0], vertex.position[1] - centre[1],
+                          vertex.position[2] - centre[2]};
         const float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
         vertex.normal = length > 0 ? Vec3{out[0] / length, out[1] / length, out[2] / length} : Vec3{0, 1, 0};
         for (int k = 0; k < influences; ++k) {
@@ -84,8 +85,8 @@ SkinFileSpec skinFileOf(const SkinSpec& main, bool withLevel) {
     return file;
 }
 
-PartFile boxPart(const std::string& path, Vec3 low, Vec3 high, const std::vector<std::uint32_t>& joints,
-                 int influences, std::array<std::uint8_t, 4> colour) {
+PartFile boxPart(const std::string& path, Vec3 low, Vec3 high, const std::vector<std::uint32_t>& joints, int influences,
+                 std::array<std::uint8_t, 4> colour) {
     PartFile file;
     file.path = path;
     const std::string stem = path.substr(0, path.rfind('.'));

@@ -42,8 +42,8 @@ struct PartFile {
     RgbaImage texture;
 };
 
-PartFile boxPart(const std::string& path, Vec3 low, Vec3 high, const std::vector<std::uint32_t>& joints,
-                 int influences, std::array<std::uint8_t, 4> colour);
+PartFile boxPart(const std::string& path, Vec3 low, Vec3 high, const std::vector<std::uint32_t>& joints, int influences,
+                 std::array<std::uint8_t, 4> colour);
 
 // The clips of a generated animation file: "idle" and "walk".
 std::vector<ClipSpec> standardClips();

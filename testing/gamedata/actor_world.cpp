@@ -53,10 +53,9 @@ RaceActors raceActors(int race, SeededRandom& random) {
 
 CharacterFiles npcModel(std::int32_t model, JointSpec rig, Vec3 high, SeededRandom& random) {
     const std::string name = "npc-" + std::to_string(model);
-    return characterOf("live/" + name + ".m3chr", "chr/" + name + "/model", std::move(rig),
-                       {boxPart("chr/" + name + "/robe.m3cpart", {-0.4f, 0.0f, -0.3f}, high, {1, 2}, 2,
-                                colourFrom(random))},
-                       name);
+    return characterOf(
+        "live/" + name + ".m3chr", "chr/" + name + "/model", std::move(rig),
+        {boxPart("chr/" + name + "/robe.m3cpart", {-0.4f, 0.0f, -0.3f}, high, {1, 2}, 2, colourFrom(random))}, name);
 }
 
 ProgressiveMesh blade() {
@@ -91,11 +90,16 @@ void addEquipment(ActorWorld& world, const std::vector<int>& races) {
         const char* part;
         const char* path;
     } rows[] = {
-        {160000, 1, -1, "helmet", "item/helmet_160.m3cpart"},  {180000, 2, -1, "necklace", "item/necklace_180.m3cpart"},
-        {120000, 4, -1, "upper", "item/upper_120.m3cpart"},    {120005, 4, -1, "upper", "item/upper_120_5.m3cpart"},
-        {190000, 5, -1, "shoulder", "item/shoulder_190.m3cpart"}, {130000, 10, -1, "lower", "item/lower_130.m3cpart"},
-        {140000, 12, -1, "hands", "item/hands_140.m3cpart"},   {150000, 13, -1, "feet", "item/feet_150.m3cpart"},
-        {505000, 6, 19, "sword", "item/sword_505.m3cplug"},     {310000, 8, 20, "shield", "item/shield_310.m3cplug"},
+        {160000, 1, -1, "helmet", "item/helmet_160.m3cpart"},
+        {180000, 2, -1, "necklace", "item/necklace_180.m3cpart"},
+        {120000, 4, -1, "upper", "item/upper_120.m3cpart"},
+        {120005, 4, -1, "upper", "item/upper_120_5.m3cpart"},
+        {190000, 5, -1, "shoulder", "item/shoulder_190.m3cpart"},
+        {130000, 10, -1, "lower", "item/lower_130.m3cpart"},
+        {140000, 12, -1, "hands", "item/hands_140.m3cpart"},
+        {150000, 13, -1, "feet", "item/feet_150.m3cpart"},
+        {505000, 6, 19, "sword", "item/sword_505.m3cplug"},
+        {310000, 8, 20, "shield", "item/shield_310.m3cplug"},
     };
     std::vector<int> keyed = races;
     keyed.insert(keyed.end(), {12, 13});  // the uniform forms take their weapons as races 12 and 13
@@ -145,7 +149,8 @@ void addClanAddons(ActorWorld& world, const std::vector<int>& races) {
     ornament.offset = {0, 0, -0.25f};
     for (int race : races) {
         for (int grade = 1; grade <= 5; ++grade) {
-            world.plugs["item/clanaddon_" + formatted("%03d", race) + "_" + std::to_string(grade) + ".m3cplug"] = ornament;
+            world.plugs["item/clanaddon_" + formatted("%03d", race) + "_" + std::to_string(grade) + ".m3cplug"] =
+                ornament;
         }
     }
 }

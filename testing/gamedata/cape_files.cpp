@@ -31,8 +31,9 @@ CapeMeshSpec hangingCape(int cells, float width, float height) {
     for (int row = 0; row < cells; ++row) {
         for (int column = 0; column < cells; ++column) {
             const auto at = [side](int r, int c) { return std::uint16_t(r * side + c); };
-            mesh.indices.insert(mesh.indices.end(), {at(row, column), at(row + 1, column), at(row, column + 1),
-                                                     at(row, column + 1), at(row + 1, column), at(row + 1, column + 1)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {at(row, column), at(row + 1, column), at(row, column + 1), at(row, column + 1),
+                                 at(row + 1, column), at(row + 1, column + 1)});
         }
     }
     return mesh;
@@ -83,9 +84,15 @@ CapeFiles sampleCapes() {
     plug.joint = 12;
     files.plugs["item/cloak_002.m3cplug"] = plug;
     files.meshes["item/cloak_mesh.m3cmesh"] = hangingCape(2, 1.0f, 1.5f);
-    files.textures["item/cloak_c_03.dxt"] =
-        imageOf(4, 2, {{100, 200, 10, 255}, {0, 0, 0, 255}, {255, 128, 1, 9}, {50, 60, 70, 80},
-                       {1, 2, 3, 4}, {10, 20, 30, 40}, {200, 100, 0, 255}, {7, 7, 7, 7}});
+    files.textures["item/cloak_c_03.dxt"] = imageOf(4, 2,
+                                                    {{100, 200, 10, 255},
+                                                     {0, 0, 0, 255},
+                                                     {255, 128, 1, 9},
+                                                     {50, 60, 70, 80},
+                                                     {1, 2, 3, 4},
+                                                     {10, 20, 30, 40},
+                                                     {200, 100, 0, 255},
+                                                     {7, 7, 7, 7}});
     files.textures["item/cloak_c_07.dxt"] = imageOf(1, 1, {{40, 50, 60, 255}});
     files.textures["item/cloak_m_12.dxt"] =
         imageOf(2, 2, {{9, 9, 9, 0}, {250, 0, 0, 255}, {9, 9, 9, 0}, {0, 0, 255, 128}});

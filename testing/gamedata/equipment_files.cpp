@@ -71,8 +71,9 @@ DataFiles equipmentCatalogFiles(const EquipmentFiles& files) {
     out["live/weapons.tsv"] = lines(files.weapons, [](const WeaponRow& row) {
         return fields({number(row.item), number(row.first), number(row.second), number(row.value)});
     });
-    out["live/rebirth-items.txt"] =
-        lines(files.rebirth, [](const RebirthRow& row) { return fields({number(row.item), number(row.level)}); });
+    out["live/rebirth-items.txt"] = lines(files.rebirth, [](const RebirthRow& row) {
+        return fields({number(row.item), number(row.level)});
+    });
     return out;
 }
 

@@ -86,9 +86,14 @@ DataFiles equipmentCatalogFiles(const EquipmentFiles& files);
 // The paths of those files, in a fixed order (the catalog fuzz target picks
 // one by its first byte).
 inline constexpr const char* kEquipmentCatalogPaths[] = {
-    "live/equipment.txt",          "live/equipment-animated.txt", "live/animated-weapons.txt",
-    "live/animated-weapon-fx-hulls.txt", "live/equipment-required.txt", "live/equipment-robes.txt",
-    "live/weapons.tsv",            "live/rebirth-items.txt",
+    "live/equipment.txt",
+    "live/equipment-animated.txt",
+    "live/animated-weapons.txt",
+    "live/animated-weapon-fx-hulls.txt",
+    "live/equipment-required.txt",
+    "live/equipment-robes.txt",
+    "live/weapons.tsv",
+    "live/rebirth-items.txt",
 };
 
 // A small catalog: a base and an exact row of race 1, a plug, a row of race
