@@ -31,7 +31,7 @@ inline const std::shared_ptr<const qv::testing::DataFiles>& worldFiles() {
 class CountingLoader {
 public:
     explicit CountingLoader(std::shared_ptr<const qv::testing::DataFiles> files = worldFiles())
-        : inner_(qv::testing::memoryLoader(std::move(files))), counts_(std::make_shared<Counts>()) {}
+        : inner_(qv::testing::sharedMemoryLoader(std::move(files))), counts_(std::make_shared<Counts>()) {}
 
     ::m3::AssetLoader loader() const {
         return [inner = inner_, counts = counts_](const std::string& path) {

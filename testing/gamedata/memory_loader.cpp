@@ -5,10 +5,10 @@
 namespace qv::testing {
 
 m3::AssetLoader memoryLoader(DataFiles files) {
-    return memoryLoader(std::make_shared<const DataFiles>(std::move(files)));
+    return sharedMemoryLoader(std::make_shared<const DataFiles>(std::move(files)));
 }
 
-m3::AssetLoader memoryLoader(std::shared_ptr<const DataFiles> files) {
+m3::AssetLoader sharedMemoryLoader(std::shared_ptr<const DataFiles> files) {
     return [shared = std::move(files)](const std::string& path) {
         const auto found = shared->find(path);
         if (found == shared->end()) throw core::MissingAssetError("Asset unavailable: " + path, path);

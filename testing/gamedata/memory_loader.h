@@ -13,7 +13,8 @@ namespace qv::testing {
 // way the real source reports it (MissingAssetError "Asset unavailable: " +
 // path). Copies share the files; it may be called from any thread.
 m3::AssetLoader memoryLoader(DataFiles files);
-m3::AssetLoader memoryLoader(std::shared_ptr<const DataFiles> files);
+// The same over files the caller shares (a large set read by many loaders).
+m3::AssetLoader sharedMemoryLoader(std::shared_ptr<const DataFiles> files);
 
 // Files in memory that a test changes between loads, counting how often each
 // path is read. Its loader refers to this object, which must outlive it; a
