@@ -1,8 +1,9 @@
 // The generated world's zone 21 dressed from its data folder through the
 // engine's asset source: every catalog that dresses the zone loads, the
 // environment stage resolves the map effects on the zone's shapes and
-// assembles the world scene of the map's zones, and on a Mesa context the
-// sky, the loot chest and a data texture tail reach the GPU.
+// assembles the world scene of the map's zones, an NPC decodes with its two
+// plugs on the decode pool, and on a Mesa context the sky, the loot chest
+// and a data texture tail reach the GPU.
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <memory>
 
 #include "assets/source/pc_asset_manager.h"
+#include "render/actors/decode_pool.h"
+#include "render/actors/npc_decode.h"
 #include "render/catalogs/npc_plugs.h"
 #include "render/catalogs/props.h"
 #include "render/catalogs/skill_fx_catalog.h"
@@ -81,6 +84,11 @@ TEST_F(ZoneCatalogsDemonstration, Zone21IsDressedFromTheDataFolder) {
     NpcPlugCatalog plugs;
     loadNpcPlugCatalog(plugs, loader);
     EXPECT_EQ(plugs.plugsFor(9000).size(), 2u);
+    DecodePool pool(2);
+    const NpcRenderer::Model npc = startNpcDecode(pool, npcDecodeRequest(loader, 9000, plugs, {})).get();
+    ASSERT_EQ(npc.character.parts.size(), 4u);  // the body's two parts and the two plugs'
+    EXPECT_EQ(npc.character.parts[2].itemId, 7);
+    EXPECT_EQ(npc.character.parts[3].itemId, 8);
     m3::WeaponFxCatalog weapons;
     loadWeaponFxCatalog(weapons, loader);
     EXPECT_EQ(weapons.items.at(4294967291u), 10041);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/npc_models.h"
 #include "testing/gamedata/zone_objects.h"
 #include "testing/gamedata/scene_catalog_files.h"
 #include "testing/gamedata/seeded_random.h"
@@ -210,6 +211,13 @@ void addCatalogFiles(DataFiles& files, const CatalogWorld& catalogs) {
     for (const SourceFxMeshFile& mesh : catalogs.sourceMeshes) files[mesh.path] = writeSourceFxMesh(mesh.mesh);
     files[kNpcModelsPath] = writeNpcModels(catalogs.npcModels);
     files[kNpcPlugsPath] = writeNpcPlugs(catalogs.npcPlugs);
+    for (std::int32_t model : catalogs.npcModels) {
+        std::vector<render::NpcPlugEntry> plugs;
+        for (const render::NpcPlugEntry& plug : catalogs.npcPlugs) {
+            if (plug.model == model) plugs.push_back(plug);
+        }
+        putNpcModel(files, model, plugs);
+    }
     files[kWeaponFxItemsPath] = writeWeaponFxItems(catalogs.weaponFxItems);
     files[kNpcFxPath] = writeNpcFx(catalogs.npcFx);
     files[kMapFxPath] = writeMapFx(catalogs.mapFx);

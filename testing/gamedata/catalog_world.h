@@ -3,7 +3,8 @@
 // The generated world's text catalogs that dress a zone: the sky, the skill
 // effect and world indicator effect catalogs with their source meshes, the
 // NPC plug lists, the weapon effect items, the map and NPC effect
-// placements and the rank monument layout; and the merchant props.
+// placements and the rank monument layout; the NPC models with their plug
+// files; and the merchant props.
 
 #include <array>
 #include <cstdint>
