@@ -124,6 +124,29 @@ float nextRandom(std::uint32_t& state) {
     return float(state >> 8) * (1.0f / 16777216.0f);
 }
 
+// A frame holds a handful of texture and blend pairs, so a scan finds the
+// batch as fast as a map would, without allocating.
+BlendBatch& BillboardBuilder::batchOf(std::int32_t texture, std::int32_t srcBlend, std::int32_t dstBlend) {
+    std::vector<BlendBatch>& batches = environment_.billboardBatches;
+    const auto matches = [&](const BlendBatch& batch) {
+        return batch.texture == texture && batch.srcBlend == srcBlend && batch.dstBlend == dstBlend;
+    };
+    if (last_ < batches.size() && matches(batches[last_])) return batches[last_];
+    for (last_ = 0; last_ < batches.size(); ++last_) {
+        if (matches(batches[last_])) return batches[last_];
+    }
+    BlendBatch& batch = batches.emplace_back();
+    batch.texture = texture;
+    batch.srcBlend = srcBlend;
+    batch.dstBlend = dstBlend;
+    std::vector<std::vector<WaterVertex>>& spare = environment_.spareBillboardVertices;
+    if (!spare.empty()) {
+        batch.vertices = std::move(spare.back());
+        spare.pop_back();
+    }
+    return batch;
+}
+
 void BillboardBuilder::addQuad(const V3& centre, float width, float height, float angle, const Colour4& colour,
                                std::int32_t texture, std::int32_t srcBlend, std::int32_t dstBlend, bool faceCamera) {
     V3 right = right_;
@@ -139,14 +162,7 @@ void BillboardBuilder::addQuad(const V3& centre, float width, float height, floa
     const V3 r = (right * cs + up * sn) * (width * 0.5f);
     const V3 u = (up * cs - right * sn) * (height * 0.5f);
 
-    const auto [found, added] = batches_.try_emplace({texture, srcBlend, dstBlend}, environment_.billboardBatches.size());
-    if (added) {
-        BlendBatch& batch = environment_.billboardBatches.emplace_back();
-        batch.texture = texture;
-        batch.srcBlend = srcBlend;
-        batch.dstBlend = dstBlend;
-    }
-    std::vector<WaterVertex>& vertices = environment_.billboardBatches[found->second].vertices;
+    std::vector<WaterVertex>& vertices = batchOf(texture, srcBlend, dstBlend).vertices;
     const auto corner = [&](const V3& p, float tu, float tv) {
         vertices.push_back({p.x, p.y, p.z, tu, tv, colour[0], colour[1], colour[2], colour[3], -1.0f});
     };
@@ -162,6 +178,12 @@ void BillboardBuilder::addQuad(const V3& centre, float width, float height, floa
 
 void ZoneEnvironment::updateEffects(float seconds, float /*unused*/, const V3& cameraPosition, const V3& cameraRight,
                                     const V3& cameraUp, const V3& reference, float sleepDistance) {
+    // Stacked last batch first, so that a batch first used at the same rank
+    // as in the previous frame takes that batch's storage back.
+    for (auto batch = billboardBatches.rbegin(); batch != billboardBatches.rend(); ++batch) {
+        batch->vertices.clear();
+        spareBillboardVertices.push_back(std::move(batch->vertices));
+    }
     billboardBatches.clear();
     // A frame time that is not finite would stall every release timer for
     // good; such a frame only draws.

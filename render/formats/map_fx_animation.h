@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 
 #include "render/records/zone_environment.h"
 
@@ -28,11 +27,15 @@ public:
                  std::int32_t texture, std::int32_t srcBlend, std::int32_t dstBlend, bool faceCamera);
 
 private:
+    // The frame's batch of the pair, added in order of first use with the
+    // storage of a previous frame's batch when one is spare.
+    BlendBatch& batchOf(std::int32_t texture, std::int32_t srcBlend, std::int32_t dstBlend);
+
     ZoneEnvironment& environment_;
     V3 right_;
     V3 up_;
     V3 camera_;
-    std::map<std::array<std::int32_t, 3>, std::size_t> batches_;  // (texture, src, dst) -> batch
+    std::size_t last_ = 0;  // the batch of the previous quad, most often the next one's too
 };
 
 // The placement generator's next draw in [0, 1): x <- x * 1664525 +

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace m3 {
 namespace {
@@ -227,6 +228,36 @@ TEST(MapFxAnimation, BoardsBatchesAndSleep) {
     EXPECT_EQ(environment.placements[1].random, generator);
     ASSERT_EQ(environment.billboardBatches.size(), 2u);
     EXPECT_EQ(environment.billboardBatches[0].vertices.size(), 18u);  // the board alone
+}
+
+// A steady scene draws each frame into the storage of the one before.
+TEST(MapFxAnimation, BatchStorageIsReusedFromFrameToFrame) {
+    ZoneEnvironment environment;
+    for (const std::int32_t texture : {4, 7}) {
+        MapFx glow = board();
+        glow.frames = {texture};
+        glow.quadCount = 3;
+        environment.effects.push_back(glow);
+    }
+    environment.placements.push_back(placed(environment, 0));
+    environment.placements.push_back(placed(environment, 1));
+    environment.placements.push_back(placed(environment, 0, translation(2, 0, 0)));
+    const auto storage = [&] {
+        std::multiset<const WaterVertex*> pointers;
+        for (const BlendBatch& batch : environment.billboardBatches) pointers.insert(batch.vertices.data());
+        return pointers;
+    };
+    update(environment, 0.1f);
+    const std::multiset<const WaterVertex*> first = storage();
+    for (int frame = 0; frame < 3; ++frame) {
+        update(environment, 0.1f);
+        ASSERT_EQ(environment.billboardBatches.size(), 2u);
+        EXPECT_EQ(environment.billboardBatches[0].texture, 4);
+        EXPECT_EQ(environment.billboardBatches[0].vertices.size(), 36u);
+        EXPECT_EQ(environment.billboardBatches[1].texture, 7);
+        EXPECT_EQ(environment.billboardBatches[1].vertices.size(), 18u);
+        EXPECT_EQ(storage(), first);
+    }
 }
 
 // The same frame times give the same batches, byte for byte.

@@ -118,6 +118,9 @@ struct ZoneEnvironment {
     std::int32_t emitters = 0;    // placements of emitters
     std::string waterSource;        // empty, "freezone_a" or "trench"
     std::string waterDonorFailure;  // the last failed donor or trench attempt
+    // The vertex storage of the previous frame's billboard batches, handed to
+    // this frame's batches so that a steady scene allocates nothing.
+    std::vector<std::vector<WaterVertex>> spareBillboardVertices;
 
     // Advances every placement by the frame time `seconds` and rebuilds the
     // billboard batches, grouped by texture and blend codes in order of first
