@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "bridge/world/preview_natives.h"
 #include "render/records/engine.h"
 
 namespace qv::core {
@@ -45,6 +46,8 @@ struct NativeApp {
     std::atomic<bool> initHeld{false};
     double createTime = 0.0;
     double loaderEndTime = 0.0;
+    // The preview renders' textures as the UI imports them (UI thread).
+    PreviewReports previews;
 };
 
 // Whether a world that is not shown keeps simulating (background ticks).

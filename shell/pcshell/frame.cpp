@@ -249,8 +249,6 @@ void PcShell::inputStep() {
 
 void PcShell::stateStep() {}
 
-void PcShell::importEngineImages() {}
-
 void PcShell::cliptraceStep() {
     if (cliptraceDeadline_ <= 0 || !nativeWorld_) return;
     float values[kCliptraceValues] = {};

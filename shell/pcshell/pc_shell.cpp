@@ -101,6 +101,7 @@ PcShell::~PcShell() {
 }
 
 void PcShell::shutdown() {
+    shellAlive_->store(false);
     quitRequested_.store(true);
     running_ = false;
     qv::native::stopZoneWarmup();
@@ -324,11 +325,6 @@ void* PcShell::reservedHandle() { return nullptr; }
 
 std::uint64_t PcShell::memoryStatus() { return pc::memoryStatus(); }
 
-float PcShell::refreshRate() {
-    pending("GameUiPlatform.refreshRate");
-    return 60.0f;
-}
-
 void PcShell::afterFrame(std::function<void()> function) {
     uiThreadRegistry().post(
         [alive = gameAlive_, function = std::move(function)] {
@@ -337,17 +333,11 @@ void PcShell::afterFrame(std::function<void()> function) {
         0);
 }
 
-void PcShell::slideIn(qv::ui::Surface&, float, std::int32_t) { pending("GameUiPlatform.slideIn"); }
-
 void PcShell::reservedAction() {}
 
 bool PcShell::reservedFlagA() { return false; }
 bool PcShell::reservedFlagB() { return false; }
 bool PcShell::reservedFlagC() { return false; }
-
-void PcShell::setBitmapPixels(std::int32_t, const std::vector<std::int32_t>&, std::int32_t, std::int32_t) {
-    pending("GameUiPlatform.setBitmapPixels");
-}
 
 bool PcShell::reservedTrue() { return true; }
 
@@ -388,13 +378,6 @@ qv::ui::Bitmap PcShell::requestPreviewSlot0Image(const void*, std::int32_t, std:
     return {};
 }
 
-qv::ui::Bitmap PcShell::requestPreviewSlot3Image(std::int32_t, std::int32_t, std::int32_t,
-                                                 const qv::ui::PreviewDescription&) {
-    pending("GameUiPlatform.requestPreviewSlot3Image");
-    return {};
-}
-
-bool PcShell::previewSlot3Current() { return false; }
 bool PcShell::previewSlot0Current() { return false; }
 
 // The embedded web view has no stand-in here: the guide never opens.

@@ -22,6 +22,7 @@
 #include "shell/pcshell/shell_surfaces.h"
 #include "shell/pcshell/text_target.h"
 #include "shell/options/shell_options.h"
+#include "shell/previews/preview_imports.h"
 #include "shell/work/background_work.h"
 #include "ui/gameui/game_ui_platform.h"
 #include "ui/login/login_ui_platform.h"
@@ -397,6 +398,12 @@ private:
     void inputStep();
     void stateStep();
     void importEngineImages();
+    // The preview renders' importers (engine_images.cpp), each once per frame.
+    void importCapePreview();
+    void importPreviewSlots();
+    void importPreviewA();
+    void importPreviewB();
+    void importPreviewC();
     void cliptraceStep();
     void warmUpCounters(const SurfaceHost& host);
     void replayUi(const SurfaceHost& host, std::int32_t width, std::int32_t height);
@@ -453,6 +460,10 @@ private:
     std::unique_ptr<qv::ui::ConnectionNotice> connectionNotice_;
     double startCoverShownMs_ = 0;
     SceneImages sceneImages_;
+    PreviewImports previews_;
+    // True from construction to shutdown: timed work of the ports (slides)
+    // that outlives neither the shell nor its shutdown.
+    qv::core::AliveFlag shellAlive_ = std::make_shared<std::atomic<bool>>(true);
     bool worldViewInBackground_ = false;
     std::function<void()> afterLeave_;
     std::int64_t startupWarmFrames = 0;

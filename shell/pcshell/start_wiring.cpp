@@ -13,6 +13,7 @@
 #include "prefs/store/preference_defaults.h"
 #include "shell/pcshell/pc_shell.h"
 #include "shell/pcshell/startup_hooks.h"
+#include "ui/toolkit/cairo/cairo_platform.h"
 #include "shell/pcshell/surface_host.h"
 #include "ui/settings/launcher_options.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
@@ -25,6 +26,10 @@ void PcShell::buildUiLayers() {
         if (!gpuReplayer_) gpuReplayer_ = makeReplayer(*platform_);
         if (!rasterReplayer_) rasterReplayer_ = makeReplayer(*platform_);
         if (!toast_) toast_ = makeToast(platform_.get());
+        // The reserved preview ids resolve to the imported renders.
+        platform_->bitmaps().setFallback([this](std::int32_t handle, qv::render::TableBitmap& out) {
+            return previews_.lookup(handle, out);
+        });
     }
     sceneHosts_.log = makeSceneLog();
     wireBridgeSurface();

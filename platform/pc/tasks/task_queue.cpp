@@ -13,6 +13,11 @@ namespace pcshell {
 TaskQueue::TaskQueue(Clock clock)
     : clock_(clock ? std::move(clock) : Clock(&pc::nowMs)), owner_(std::this_thread::get_id()) {}
 
+double TaskQueue::now() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return clock_();
+}
+
 void TaskQueue::setClock(Clock clock) {
     std::lock_guard<std::mutex> hold(mutex_);
     clock_ = clock ? std::move(clock) : Clock(&pc::nowMs);

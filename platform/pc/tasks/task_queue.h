@@ -54,6 +54,10 @@ public:
     // queue's UI thread is the main thread whoever touched it first.
     void makeCallerOwner();
 
+    // The queue's clock in milliseconds: timed UI work (slides, toasts) reads
+    // the time here so that it follows the clock its tasks are due by.
+    double now() const;
+
     // Replaces the clock (empty: `pc::nowMs` again), so that tests of timed UI
     // behaviour step time themselves. Entries keep the due times they have.
     void setClock(Clock clock);

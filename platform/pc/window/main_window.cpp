@@ -409,6 +409,15 @@ void clientSize(std::int32_t& width, std::int32_t& height) {
     if (WindowHandle window = mainWindow()) SDL_GetWindowSize(window, &width, &height);
 }
 
+std::int32_t displayFrequency() {
+    WindowHandle window = mainWindow();
+    if (window == nullptr) return 0;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void showMainWindow() {
     MainWindowState& state = mainWindowState();
     if (state.window == nullptr || state.shown) return;

@@ -111,6 +111,9 @@ bool postToMainWindow(std::uint32_t message, std::uint64_t wParam, std::int64_t 
 int setWindowTitle(const std::u16string& title);
 void resizeClientArea(std::int32_t width, std::int32_t height);
 void clientSize(std::int32_t& width, std::int32_t& height);
+// The refresh rate in hertz of the display that holds the main window; 0
+// when there is no window or the display does not say.
+std::int32_t displayFrequency();
 void showMainWindow();
 // There is no notification area here: the window is only minimised.
 void minimizeToTray();
