@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <limits>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ namespace {
 constexpr const char* kTag = "RiveDARozeviz";
 constexpr const char* kNoScene = "Karakter sahnesi başlatılamadı.";
 constexpr const char* kNotPrepared = "Karakter assetleri worker üzerinde hazırlanmalı.";
+constexpr const char* kNoHandle = "Karakter sahnesi GL tanıtıcısı yok.";
+constexpr const char* kCameraNotStarted = "Selection camera not started";
+constexpr float kPi = 3.14159265358979323846f;
 constexpr std::int64_t kStatsPerGroup = 7;
 
 render::SelectionScene* selection(jlong handle) {
@@ -86,6 +90,48 @@ void drawSelectionScene(JNIEnv* /*env*/, jclass /*cls*/, jlong handle, jint a, j
         scene->errorText = error.what();
         pcshell::logPrint(4, kTag, "THRONE_DRAW_ERROR %s", error.what());
     }
+}
+
+std::shared_ptr<const void> prepareSelectionScene(const std::string& text, const std::vector<std::int32_t>& request,
+                                                  const std::shared_ptr<const void>& previous,
+                                                  const std::function<bool()>& cancelled) {
+    return render::selectionScenePrepare(text, request, previous, cancelled);
+}
+
+jstring commitSelectionScene(JNIEnv* env, jclass cls, jlong handle, jintArray configuration,
+                             std::shared_ptr<const void> prepared) {
+    render::SelectionScene* scene = selection(handle);
+    if (scene == nullptr) return failed(env, kNoScene);
+    scene->preparedAssets = std::move(prepared);
+    return configureSelectionScene(env, cls, handle, configuration);
+}
+
+jboolean isSelectionSceneReady(JNIEnv* /*env*/, jclass /*cls*/, jlong handle) {
+    const render::SelectionScene* scene = selection(handle);
+    return scene != nullptr && scene->ready && scene->errorText.empty() ? 1 : 0;
+}
+
+jboolean selectionControlsReady(JNIEnv* env, jclass cls, jlong handle) {
+    return isSelectionSceneReady(env, cls, handle) != 0 && selection(handle)->cameraFinished ? 1 : 0;
+}
+
+void skipSelectionCamera(JNIEnv* env, jclass cls, jlong handle) {
+    if (isSelectionSceneReady(env, cls, handle) == 0) return;
+    render::SelectionScene* scene = selection(handle);
+    if (!scene->cameraStarted) throw std::runtime_error(kCameraNotStarted);
+    scene->cameraFinished = true;
+}
+
+void throneSetTurnAndTint(JNIEnv* /*env*/, jclass /*cls*/, jlong handle, jfloat degrees, jint rgb) {
+    render::SelectionScene* scene = selection(handle);
+    if (scene == nullptr) return;
+    if (std::isfinite(degrees)) scene->turn = std::fmod(degrees, 360.0f) * kPi / 180.0f;
+    scene->tint = static_cast<std::uint32_t>(rgb) & 0x00FFFFFFu;
+}
+
+jstring selectionSceneError(JNIEnv* env, jclass /*cls*/, jlong handle) {
+    const render::SelectionScene* scene = selection(handle);
+    return env->NewStringUTF(scene == nullptr ? kNoHandle : scene->errorText.c_str());
 }
 
 void advanceSelectionScene(JNIEnv* /*env*/, jclass /*cls*/, jlong handle) {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "bridge/jni/jni_env.h"
 
 namespace qv::core {
@@ -24,6 +30,27 @@ jlong createSelectionScene(JNIEnv* env, jclass cls, jobject assetManager, jstrin
 // An empty string on success, else the failure's text (also logged THRONE_ERROR).
 jstring configureSelectionScene(JNIEnv* env, jclass cls, jlong scene, jintArray configuration);
 void drawSelectionScene(JNIEnv* env, jclass cls, jlong scene, jint a, jint b);
+// The scene's CPU side for a request, on any thread (the previous preparation
+// when it matches); null once `cancelled` says so.
+std::shared_ptr<const void> prepareSelectionScene(const std::string& text, const std::vector<std::int32_t>& request,
+                                                  const std::shared_ptr<const void>& previous,
+                                                  const std::function<bool()>& cancelled);
+// Installs a prepared scene and starts it with the request: as
+// configureSelectionScene with that preparation.
+jstring commitSelectionScene(JNIEnv* env, jclass cls, jlong scene, jintArray configuration,
+                             std::shared_ptr<const void> prepared);
+// A started scene without an error.
+jboolean isSelectionSceneReady(JNIEnv* env, jclass cls, jlong scene);
+// Ready, and the selection camera at the end of its path.
+jboolean selectionControlsReady(JNIEnv* env, jclass cls, jlong scene);
+// Moves a ready scene's camera to the end of its path; throws
+// std::runtime_error "Selection camera not started" when it never started.
+void skipSelectionCamera(JNIEnv* env, jclass cls, jlong scene);
+// A finite angle becomes the turn, (degrees mod 360) in radians; the tint is
+// always set, its top byte cleared.
+void throneSetTurnAndTint(JNIEnv* env, jclass cls, jlong scene, jfloat degrees, jint rgb);
+// The scene's last error text; "Karakter sahnesi GL tanıtıcısı yok." for no scene.
+jstring selectionSceneError(JNIEnv* env, jclass cls, jlong scene);
 void advanceSelectionScene(JNIEnv* env, jclass cls, jlong scene);
 jboolean isSelectionSceneDone(JNIEnv* env, jclass cls, jlong scene);
 // {scene value, ready, current slot, playing}; made (zeroed) for a null scene too.

@@ -4,7 +4,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,60 @@ TEST_F(SceneNatives, TextureStatsCountSevenValuesPerGroupWithTheWrapModesReadBac
     EXPECT_EQ(values(selectionSceneCamera(&env, nullptr, handle)), (std::vector<float>{5, 1, 0, 0}));
     destroySelectionScene(&env, nullptr, handle, 1);
     EXPECT_EQ(glIsTexture(textures[0]), GL_FALSE) << "released with GL";
+}
+
+TEST_F(SceneNatives, APreparedSceneIsCommittedAndReusedWhenTheRequestMatches) {
+    qv::testing::LogCapture log;
+    const std::shared_ptr<const void> first = prepareSelectionScene("0.1.0", {2}, nullptr, {});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(prepareSelectionScene("0.1.0", {2}, first, {}), first);
+    EXPECT_NE(prepareSelectionScene("0.1.0", {3}, first, {}), first) << "another request";
+    EXPECT_EQ(prepareSelectionScene("0.1.0", {2}, first, [] { return true; }), nullptr) << "superseded";
+    EXPECT_EQ(log.count("SELECTION_CPU_READY"), 3);
+    EXPECT_EQ(log.count("sceneReused=1"), 1);
+
+    jintArray request = env.NewIntArray(1);
+    const jint slot = 2;
+    env.SetIntArrayRegion(request, 1, &slot);
+    EXPECT_EQ(commitSelectionScene(&env, nullptr, 0, request, first)->text, "Karakter sahnesi başlatılamadı.");
+    EXPECT_EQ(log.count("THRONE_ERROR Karakter sahnesi başlatılamadı."), 1);
+    const jlong handle = create();
+    EXPECT_EQ(isSelectionSceneReady(&env, nullptr, handle), 0);
+    EXPECT_EQ(commitSelectionScene(&env, nullptr, handle, request, nullptr)->text,
+              "Karakter assetleri worker üzerinde hazırlanmalı.");
+    EXPECT_EQ(commitSelectionScene(&env, nullptr, handle, request, first)->text, "");
+    EXPECT_EQ(isSelectionSceneReady(&env, nullptr, handle), 1);
+    EXPECT_EQ(selectionControlsReady(&env, nullptr, handle), 1);
+    skipSelectionCamera(&env, nullptr, handle);
+    EXPECT_TRUE(scene(handle).cameraFinished);
+
+    scene(handle).errorText = "çizim bozuk";
+    EXPECT_EQ(isSelectionSceneReady(&env, nullptr, handle), 0) << "an error is never ready";
+    EXPECT_EQ(selectionSceneError(&env, nullptr, handle)->text, "çizim bozuk");
+    EXPECT_EQ(selectionSceneError(&env, nullptr, 0)->text, "Karakter sahnesi GL tanıtıcısı yok.");
+    destroySelectionScene(&env, nullptr, handle, 1);
+}
+
+TEST_F(SceneNatives, SkippingACameraThatNeverStartedRaises) {
+    const jlong handle = create();
+    scene(handle).ready = true;
+    EXPECT_THROW(skipSelectionCamera(&env, nullptr, handle), std::runtime_error);
+    skipSelectionCamera(&env, nullptr, 0);  // no scene: nothing to skip
+    destroySelectionScene(&env, nullptr, handle, 1);
+}
+
+TEST_F(SceneNatives, TurnIsTheAngleModuloAFullTurnAndTintDropsTheTopByte) {
+    const jlong handle = create();
+    throneSetTurnAndTint(&env, nullptr, handle, 725.0f, static_cast<jint>(0xAB123456u));
+    EXPECT_NEAR(scene(handle).turn, 5.0f * 3.14159265f / 180.0f, 1e-6f);
+    EXPECT_EQ(scene(handle).tint, 0x123456u);
+    throneSetTurnAndTint(&env, nullptr, handle, std::numeric_limits<float>::quiet_NaN(), 0x00FF00);
+    EXPECT_NEAR(scene(handle).turn, 5.0f * 3.14159265f / 180.0f, 1e-6f) << "a non-finite angle changes nothing";
+    EXPECT_EQ(scene(handle).tint, 0x00FF00u);
+    throneSetTurnAndTint(&env, nullptr, handle, -30.0f, 0);
+    EXPECT_NEAR(scene(handle).turn, -30.0f * 3.14159265f / 180.0f, 1e-6f);
+    throneSetTurnAndTint(&env, nullptr, 0, 10.0f, 0);  // no scene
+    destroySelectionScene(&env, nullptr, handle, 1);
 }
 
 }  // namespace

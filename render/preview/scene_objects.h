@@ -52,7 +52,8 @@ public:
     // Keeps the EGL context current at construction and a copy of the text.
     SelectionScene(std::function<bool(const std::string&, std::string&)> reader, std::string text);
     // Starts the scene with the configuration: slot = ints[0] (0..15).
-    // Throws "Own selection slot invalid" for any other configuration.
+    // Throws "Own selection slot invalid" for any other configuration. The
+    // least scene's camera path has no length: it starts at its end.
     void start(const std::vector<std::int32_t>& ints);
     // Throws std::runtime_error for a viewport that is not positive.
     void draw(std::int32_t a, std::int32_t b);
@@ -74,6 +75,26 @@ public:
     float value = 0;
     float camera[2][3] = {};
     std::string errorText;
+    float turn = 0;                   // radians
+    std::uint32_t tint = 0x00FFFFFF;  // 0xRRGGBB
+    bool cameraStarted = false;
+    bool cameraFinished = false;
 };
+
+// The scene's data prepared on a worker before the UI thread installs it.
+struct PreparedSelection {
+    std::string text;
+    std::vector<std::int32_t> request;
+    std::size_t avatars = 0;  // characters prepared; the least scene loads none
+};
+
+// Prepares the scene for the request off the UI thread; the previous
+// preparation is given back when it was made for the same text and request.
+// Null when `cancelled` says the request was superseded. Logs
+// "SELECTION_CPU_READY ms=%.2f avatars=%zu sceneReused=%d".
+std::shared_ptr<const PreparedSelection> selectionScenePrepare(const std::string& text,
+                                                               const std::vector<std::int32_t>& request,
+                                                               const std::shared_ptr<const void>& previous,
+                                                               const std::function<bool()>& cancelled);
 
 }  // namespace qv::render

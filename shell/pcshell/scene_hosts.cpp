@@ -48,6 +48,17 @@ auto scoped(Call&& call) {
     return call(env);
 }
 
+jintArray intArray(_JNIEnv& env, const std::vector<std::int32_t>& ints) {
+    jintArray array = env.NewIntArray(static_cast<jsize>(ints.size()));
+    env.SetIntArrayRegion(array, static_cast<jsize>(ints.size()), ints.data());
+    return array;
+}
+
+std::optional<std::string> textOf(jstring result) {
+    if (result == nullptr) return std::nullopt;
+    return result->text;
+}
+
 template <class Array, class Element>
 std::vector<Element> copyOut(_JNIEnv& env, Array array) {
     std::vector<Element> out;
@@ -61,13 +72,14 @@ std::vector<Element> copyOut(_JNIEnv& env, Array array) {
     return out;
 }
 
-// Posts a task of the login side with the login alive flag: nothing once the
-// flag is down, the report instead of an empty task.
-std::function<void(std::function<void()>)> loginPoster(const qv::core::AliveFlag& alive, const char* place) {
-    return [alive, place](std::function<void()> task) {
+// Posts a task of the login side with the login and shell alive flags:
+// nothing once either is down, the report instead of an empty task.
+std::function<void(std::function<void()>)> loginPoster(const qv::core::AliveFlag& alive,
+                                                       const qv::core::AliveFlag& shellAlive, const char* place) {
+    return [alive, shellAlive, place](std::function<void()> task) {
         uiThreadRegistry().post(
-            [alive, place, task = std::move(task)] {
-                if (!alive->load()) return;
+            [alive, shellAlive, place, task = std::move(task)] {
+                if (!alive->load() || !shellAlive->load()) return;
                 if (!task) {
                     qv::core::reportEmptyCallback(place);
                     return;
@@ -110,13 +122,35 @@ qv::ui::ThroneHost PcShell::throneHost() {
         });
     };
     host.configure = [](std::int64_t handle, const std::vector<std::int32_t>& ints) {
-        return scoped([&](_JNIEnv& env) -> std::optional<std::string> {
-            jintArray array = env.NewIntArray(static_cast<jsize>(ints.size()));
-            env.SetIntArrayRegion(array, static_cast<jsize>(ints.size()), ints.data());
-            jstring result = qv::native::configureSelectionScene(&env, nullptr, handle, array);
-            if (result == nullptr) return std::nullopt;
-            return result->text;
+        return scoped([&](_JNIEnv& env) {
+            return textOf(qv::native::configureSelectionScene(&env, nullptr, handle, intArray(env, ints)));
         });
+    };
+    host.prepare = [](const std::string& text, const std::vector<std::int32_t>& request,
+                      qv::ui::ThroneHost::Prepared previous, std::function<bool()> cancelled) {
+        // The bundle's prepared data is untyped and shared; the scene only reads it.
+        return std::const_pointer_cast<void>(qv::native::prepareSelectionScene(text, request, previous, cancelled));
+    };
+    host.commitPrepared = [](std::int64_t handle, const std::vector<std::int32_t>& ints,
+                             qv::ui::ThroneHost::Prepared prepared) {
+        return scoped([&](_JNIEnv& env) {
+            return textOf(qv::native::commitSelectionScene(&env, nullptr, handle, intArray(env, ints), prepared));
+        });
+    };
+    host.isReady = [](std::int64_t handle) { return qv::native::isSelectionSceneReady(nullptr, nullptr, handle) != 0; };
+    host.controlsReady = [](std::int64_t handle) {
+        return qv::native::selectionControlsReady(nullptr, nullptr, handle) != 0;
+    };
+    host.skipCamera = [](std::int64_t handle) { qv::native::skipSelectionCamera(nullptr, nullptr, handle); };
+    host.cameraRequest = [](std::int64_t handle, float degrees, std::uint32_t rgb) {
+        qv::native::throneSetTurnAndTint(nullptr, nullptr, handle, degrees, static_cast<jint>(rgb));
+    };
+    host.statusText = [](std::int64_t handle) {
+        return scoped([&](_JNIEnv& env) { return textOf(qv::native::selectionSceneError(&env, nullptr, handle)).value_or(""); });
+    };
+    host.enter = [](std::int64_t handle) { qv::native::advanceSelectionScene(nullptr, nullptr, handle); };
+    host.entryComplete = [](std::int64_t handle) {
+        return qv::native::isSelectionSceneDone(nullptr, nullptr, handle) != 0;
     };
     host.render = [](std::int64_t handle, std::int32_t width, std::int32_t height) {
         scoped([&](_JNIEnv& env) {
@@ -145,8 +179,8 @@ qv::ui::ThroneHost PcShell::throneHost() {
             return copyOut<jintArray, std::int32_t>(env, qv::native::selectionSceneTextureStats(&env, nullptr, handle));
         });
     };
-    host.queueEvent = loginPoster(loginAlive_, "ThroneHost.queueEvent.task");
-    host.post = loginPoster(loginAlive_, "ThroneHost.post.task");
+    host.queueEvent = loginPoster(loginAlive_, shellAlive_, "ThroneHost.queueEvent.task");
+    host.post = loginPoster(loginAlive_, shellAlive_, "ThroneHost.post.task");
     return host;
 }
 

@@ -40,7 +40,8 @@ struct ThroneHost {
     std::function<std::optional<std::string>(std::int64_t, const Ints&)> configure =
         [](std::int64_t, const Ints&) { return std::optional<std::string>(); };
     // No default: the request job and the frame test whether they are set.
-    std::function<Prepared(const std::string&, const Ints&, const std::string&, std::function<bool()> cancelled)>
+    // (scene text, request, the previous preparation, cancel check)
+    std::function<Prepared(const std::string&, const Ints&, Prepared previous, std::function<bool()> cancelled)>
         prepare;
     std::function<std::optional<std::string>(std::int64_t, const Ints&, Prepared)> commitPrepared;
     std::function<bool(std::int64_t)> isReady = [](std::int64_t) { return true; };

@@ -36,4 +36,9 @@ struct ActiveSessionSlot {
 // Created on first use, thread-safely; lives until the process ends.
 ActiveSessionSlot& activeSessionSlot();
 
+// Makes the transfer the active one. A transfer still in the slot is aborted
+// first (its operation cancelled, which closes its connection), under the
+// slot's own mutex and with no other lock of this side held.
+void publishActiveSession(std::shared_ptr<core::SessionTransfer> transfer);
+
 }  // namespace qv::ui
