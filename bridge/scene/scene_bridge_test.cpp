@@ -175,5 +175,15 @@ TEST_F(BridgeTest, ARetryQueuedWhenTheOwnerGoesDoesNothing) {
     EXPECT_TRUE(results.empty());
 }
 
+TEST_F(BridgeTest, AHoldSupersedesAnEarlierRevealButNeverAPresentedRequest) {
+    bridge->reveal(3, record("reveal"));
+    bridge->presented(3, record("presented"));
+    bridge->holdScreen(1, false, record("hold"));
+    port.answer(Result::Copied, image(1));  // the reveal's answer, a generation behind
+    EXPECT_TRUE(results.empty()) << "a superseded reveal is dropped without its callback";
+    port.answer(Result::Copied, image(2));  // presented is accepted whatever the generation
+    EXPECT_EQ(results, std::vector<std::string>{"presented yes"});
+}
+
 }  // namespace
 }  // namespace qv::ui

@@ -257,5 +257,27 @@ TEST_F(FrameTest, QueuedScreenshotsAreWrittenIntoFoldersTheyNeed) {
     EXPECT_TRUE(PcShellProbe::screenshotQueue(*shell).empty());
 }
 
+TEST_F(FrameTest, TheBridgeSurfaceCoversTheViewportFromShowToHide) {
+    open(320, 200);
+    qv::testing::LogCapture log;
+    EXPECT_FALSE(shell->isShown());
+    shell->show(nullptr);
+    BridgeSurface& surface = PcShellProbe::bridgeSurface(*shell);
+    EXPECT_TRUE(shell->isShown()) << "an empty frame is still shown";
+    EXPECT_EQ(surface.x, 0);
+    EXPECT_EQ(surface.y, 0);
+    EXPECT_EQ(surface.width, 320);
+    EXPECT_EQ(surface.height, 200);
+    EXPECT_EQ(surface.bitmap, 0) << "no payload";
+    EXPECT_EQ(log.count("köprü: göster"), 1);
+    surface.dirty = false;
+    PcShellProbe::setRedrawRequested(*shell, false);
+    shell->requestFrame();
+    EXPECT_TRUE(surface.dirty);
+    EXPECT_TRUE(PcShellProbe::redrawRequested(*shell));
+    shell->hide();
+    EXPECT_FALSE(shell->isShown());
+}
+
 }  // namespace
 }  // namespace pcshell
