@@ -121,6 +121,7 @@ pc::WindowCallbacks PcShell::windowCallbacks() {
         redrawRequested = true;
     };
     callbacks.onKeyRepeat = [this](bool repeat) { keyRepeat = repeat; };
+    callbacks.onWheel = [this](std::int32_t delta, std::int32_t x, std::int32_t y) { wheel(delta, x, y); };
     callbacks.onKey = [this](std::uint32_t virtualKey, bool down, bool ctrl, bool shift) {
         key(static_cast<std::int32_t>(virtualKey), down, ctrl, shift, keyRepeat);
     };

@@ -1,9 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "render/scene/input_handler.h"
 #include "render/worldlock/world_mutex.h"
 #include "shell/pcshell/pc_shell.h"
+#include "shell/pcshell/field_surface.h"
 #include "shell/pcshell/shell_probe.h"
+#include "shell/pcshell/surface_host.h"
 #include "testing/gl/headless_gl.h"
 #include "testing/support/log_capture.h"
 #include "testing/support/temp_dir.h"
@@ -26,7 +30,9 @@
 #include "ui/login/login_ui.h"
 #include "ui/npc/cross_exchange_panel.h"
 #include "ui/social/chat_panel.h"
+#include "ui/toolkit/cairo/cairo_platform.h"
 #include "ui/toolkit/canvas.h"
+#include "ui/toolkit/paint.h"
 #include "ui/toolkit/touch_event.h"
 
 namespace pcshell {
@@ -119,6 +125,27 @@ struct InputTest : ::testing::Test {
         e.type = SDL_TEXTINPUT;
         e.text.windowID = windowId();
         std::snprintf(e.text.text, sizeof e.text.text, "%s", text.c_str());
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void pushWheel(float notches, int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = windowId();
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.preciseY = notches;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void pushButton(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
     void press(SDL_Scancode scancode) {
@@ -459,6 +486,156 @@ TEST_F(InputTest, APressOutsideAFocusedFieldTakesTheFocusAway) {
     shell->mouse(0, 10, 10);
     EXPECT_EQ(PcShellProbe::focusedTarget(*shell), nullptr);
     shell->mouse(1, 10, 10);
+}
+
+// A panel that records wheels, touches and outside presses, or throws from
+// its wheel handler.
+class WheelPanel final : public qv::ui::Surface {
+public:
+    explicit WheelPanel(std::vector<std::string>* journal = nullptr, std::string name = {})
+        : journal(journal), name(std::move(name)) {}
+    void onDraw(qv::ui::Canvas& /*canvas*/) override {}
+    bool onWheel(float x, float y, int notches) override {
+        wheels.push_back(notches);
+        lastX = x;
+        lastY = y;
+        if (throws) throw std::runtime_error("tekerlek bozuk");
+        return true;
+    }
+    bool onTouchEvent(const qv::ui::TouchEvent& event) override {
+        if (journal != nullptr) journal->push_back(name + " " + std::to_string(event.action));
+        return true;
+    }
+    std::vector<std::string>* journal;
+    std::string name;
+    bool throws = false;
+    std::vector<int> wheels;
+    float lastX = -1;
+    float lastY = -1;
+};
+
+// The UI task queue on a clock the test steps, put back when the test ends.
+struct SteppedClock {
+    SteppedClock() { uiThreadRegistry().setClock([this] { return now; }); }
+    ~SteppedClock() { uiThreadRegistry().setClock({}); }
+    void advanceTo(double ms) {
+        now = ms;
+        uiThreadRegistry().runDue(256);
+    }
+    double now = 10000;
+};
+
+TEST_F(InputTest, TheWheelGoesToTheSurfaceUnderThePointerInTheWorldOnly) {
+    WheelPanel panel;
+    showAt(panel, 100, 100, 200, 100);
+    PcShellProbe::loginUi(*shell)->panels.push_back(&panel);
+    pushWheel(2.0f, 150, 150);
+    pump();
+    shell->wheel(120, 150, 150);
+    EXPECT_TRUE(panel.wheels.empty()) << "the login screens take no wheel";
+    PcShellProbe::loginUi(*shell)->panels.clear();
+
+    enterWorld();
+    game->panels = {&panel};
+    for (int delta : {60, -60, 240, -1, 0}) shell->wheel(delta, 150, 160);
+    EXPECT_EQ(panel.wheels, (std::vector<int>{1, -1, 2, -1})) << "below one notch is one notch; 0 is nothing";
+    EXPECT_EQ(panel.lastX, 50.0f);
+    EXPECT_EQ(panel.lastY, 60.0f);
+    pushWheel(1.0f, 150, 150);  // the window's own wheel message
+    pump();
+    ASSERT_EQ(panel.wheels.size(), 5u);
+    EXPECT_EQ(panel.wheels.back(), 1);
+
+    shell->wheel(-720, 10, 10);  // nothing under the pointer: the camera zooms
+    EXPECT_EQ(panel.wheels.size(), 5u);
+    panel.throws = true;
+    shell->wheel(120, 150, 150);  // a failing handler counts as not taken
+    EXPECT_EQ(panel.wheels.size(), 6u);
+    game->panels.clear();
+}
+
+// The demonstration: the login port's two fields take SDL text, Tab moves
+// the focus, the password draws bullets and Enter submits; a modal surface on
+// the login host takes a click outside it after the outside callback; the
+// wheel does nothing on the login screens; a toast and a slide-in follow the
+// stepped clock.
+TEST_F(InputTest, DemonstrationOfTheShellSurfacesAndInput) {
+    SteppedClock clock;
+    qv::ui::LoginUi& login = *PcShellProbe::loginUi(*shell);
+    login.flowStage = 1;
+    int submits = 0;
+    login.submitAccount = [&] { ++submits; };
+    shell->showField("account", {100, 100, 400, 130}, false, 14, -1, 0);
+    shell->showField("password", {100, 140, 400, 170}, true, 14, -1, 0);
+    FieldSurface* account = PcShellProbe::loginField(*shell, "account");
+    FieldSurface* password = PcShellProbe::loginField(*shell, "password");
+    shell->updateIme(account);
+    pushText("tarn");
+    press(SDL_SCANCODE_TAB);
+    pushText("s3cr");
+    pump();
+    EXPECT_EQ(account->text, U"tarn");
+    EXPECT_EQ(PcShellProbe::focusedTarget(*shell), password) << "Tab moved the focus";
+    EXPECT_EQ(password->text, U"s3cr");
+    qv::ui::Canvas canvas(password->width, password->height);
+    password->draw(canvas);
+    const std::string picture(canvas.commands.begin(), canvas.commands.end());
+    EXPECT_NE(picture.find("\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"), std::string::npos);
+    EXPECT_EQ(picture.find("s3cr"), std::string::npos) << "the masked field never draws its text";
+    press(SDL_SCANCODE_RETURN);
+    pump();
+    EXPECT_EQ(submits, 1);
+
+    std::vector<std::string> journal;
+    WheelPanel below(&journal, "below");
+    WheelPanel modal(&journal, "modal");
+    showAt(below, 500, 300, 300, 200);
+    showAt(modal, 520, 320, 60, 60);
+    modal.blocksKeysBelow = true;
+    login.panels = {&below, &modal};
+    SurfaceHost& host = *PcShellProbe::loginHost(*shell);
+    host.outsidePress = [&](qv::ui::Surface* surface) { journal.push_back(surface == &modal ? "outside modal" : "outside"); };
+    pushButton(SDL_MOUSEBUTTONDOWN, 700, 450);
+    pushButton(SDL_MOUSEBUTTONUP, 700, 450);
+    pump();
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[0], "outside modal");
+    EXPECT_EQ(journal[1], "modal 0");
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](const std::string& e) { return e.rfind("below", 0) == 0; }), 0);
+
+    pushWheel(3.0f, 700, 450);
+    pump();
+    EXPECT_TRUE(below.wheels.empty());
+    EXPECT_TRUE(modal.wheels.empty());
+    login.panels.clear();
+
+    PcShellProbe::viewport(*shell) = {1280, 720};
+    PcShellProbe::setUiScale(*shell, 1.0f);
+    clock.advanceTo(20000);
+    shell->showToast("Koşu");
+    ToastSurface* toast = PcShellProbe::toast(*shell);
+    qv::ui::Paint paint(qv::ui::draw_list::kAntiAlias);
+    paint.textSize = 14.0f;
+    const int width = static_cast<int>(PcShellProbe::platform(*shell)->measureText("Koşu", paint) + 32.0f);
+    EXPECT_EQ(toast->width, width) << "a 100-pixel text gives 132";
+    EXPECT_EQ(toast->height, 40);
+    EXPECT_EQ(toast->x, (1280 - width) / 2) << "574 for a 132-pixel toast";
+    EXPECT_EQ(toast->y, 616);
+    EXPECT_TRUE(toast->visible);
+    clock.advanceTo(21999);
+    EXPECT_TRUE(toast->visible);
+    clock.advanceTo(22000);
+    EXPECT_FALSE(toast->visible);
+
+    WheelPanel sliding;
+    showAt(sliding, 300, 50, 100, 100);
+    clock.advanceTo(30000);
+    shell->slideIn(sliding, 100.0f, 200);
+    EXPECT_EQ(sliding.x, 400);
+    clock.advanceTo(30100);
+    EXPECT_EQ(sliding.x, 313);
+    clock.advanceTo(30200);
+    EXPECT_EQ(sliding.x, 300);
 }
 
 }  // namespace

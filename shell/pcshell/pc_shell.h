@@ -111,6 +111,9 @@ public:
     // The orderly tear-down; the destructor runs it before releasing any member.
     void shutdown();
 
+    // The main window's wheel (120 per notch, positive away from the user):
+    // in the world, to the surface under the pointer, else the camera zoom.
+    void wheel(std::int32_t delta, std::int32_t x, std::int32_t y);
     // Logs "toast: " + text, shows it on the toast surface for the viewport
     // and density, and asks for a redraw; returns the hide task's id (0
     // before the toast surface exists).

@@ -502,6 +502,26 @@ bool SurfaceHost::isBlocked(float x, float y) {
     return !hit->surface->passesThrough((x - hit->x) / hit->scale, (y - hit->y) / hit->scale);
 }
 
+bool SurfaceHost::wheelAt(float x, float y, std::int32_t notches) {
+    sync();
+    bool outside = false;
+    const Placement* hit = hitTest(x, y, outside);
+    if (hit == nullptr || outside || hit->surface == nullptr || hit->scale <= 0) return false;
+    const float localX = (x - hit->x) / hit->scale;
+    const float localY = (y - hit->y) / hit->scale;
+    Surface* surface = hit->surface;
+    try {
+        if (surface->passesThrough(localX, localY)) return false;
+    } catch (...) {
+        // A surface that cannot say lets nothing through.
+    }
+    try {
+        return surface->onWheel(localX, localY, notches);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool SurfaceHost::hover(float x, float y, double time, bool isEnabled) {
     sync();
     Surface* target = nullptr;

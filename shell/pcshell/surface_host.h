@@ -102,6 +102,10 @@ public:
                            std::int32_t action, std::int32_t pointerId);
     // A surface covers the point and does not let it through.
     bool isBlocked(float x, float y);
+    // Offers a wheel of `notches` to the topmost surface under the point, in
+    // its own units; false when none is there, the point passes through it,
+    // or its handler declines or throws a standard exception.
+    bool wheelAt(float x, float y, std::int32_t notches);
     qv::ui::TouchEvent localEvent(const qv::ui::TouchEvent& event, const std::vector<std::int32_t>& ids,
                                   std::int32_t action, std::int32_t pointerId, float originX, float originY,
                                   float scale) const;
