@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "bridge/world/input_natives.h"
 #include "bridge/world/native_world.h"
@@ -15,6 +16,7 @@
 #include "prefs/pc_store/pc_preferences.h"
 #include "prefs/store/preference_defaults.h"
 #include "shell/pcshell/pc_shell.h"
+#include "shell/pcshell/shell_values.h"
 #include "shell/pcshell/surface_host.h"
 #include "ui/gameui/game_ui.h"
 #include "ui/menus/game_guide.h"
@@ -25,14 +27,8 @@ namespace {
 
 constexpr double kHoldMs = 1000.0;
 constexpr float kAbandonPixels = 12.0f;
-constexpr float kOffsetLimit = 32768.0f;
 constexpr const char* kSection = "game-ui";
 constexpr const char* kKey = "pc-own-vitals-offset";
-
-float sanitised(float value) {
-    if (!std::isfinite(value)) return 0.0f;
-    return std::clamp(value, -kOffsetLimit, kOffsetLimit);
-}
 
 bool emptyRect(const float (&rect)[4]) { return !(rect[2] > rect[0] && rect[3] > rect[1]); }
 
@@ -61,8 +57,7 @@ void PcShell::OwnVitalsDrag::track(const qv::native::OwnVitalsInfo& info, float 
     }
     const float left = std::clamp(x - grabX, 0.0f, std::max(screenWidth - baseWidth, 0.0f));
     const float top = std::clamp(y - grabY, 0.0f, std::max(screenHeight - baseHeight, 0.0f));
-    liveX = sanitised((left - info.base[0]) / info.scale);
-    liveY = sanitised((top - info.base[1]) / info.scale);
+    std::tie(liveX, liveY) = clampOffset((left - info.base[0]) / info.scale, (top - info.base[1]) / info.scale);
     moved = true;
 }
 
@@ -140,8 +135,7 @@ void PcShell::loadOwnVitalsOffset() {
     float dx = 0;
     float dy = 0;
     if (in >> dx >> dy) {
-        ownVitalsDrag_.savedX = sanitised(dx);
-        ownVitalsDrag_.savedY = sanitised(dy);
+        std::tie(ownVitalsDrag_.savedX, ownVitalsDrag_.savedY) = clampOffset(dx, dy);
     }
 }
 
