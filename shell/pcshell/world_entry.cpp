@@ -26,6 +26,7 @@
 #include "shell/work/demo_executor.h"
 #include "shell/work/thread_executor.h"
 #include "ui/gameui/game_ui.h"
+#include "ui/login/loading_screen.h"
 #include "ui/login/login_ui.h"
 #include "ui/world/world_shell.h"
 #include "core/snapshot/snapshot.h"

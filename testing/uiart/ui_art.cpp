@@ -81,6 +81,13 @@ std::vector<std::pair<std::string, std::string>> uiArt() {
                          if (x < 16) return y < 8 ? 0xFFD04040u : 0xFF902020u;
                          return y < 8 ? 0xFF4060D0u : 0xFF203090u;
                      }));
+    // Named UI images read from live/ui/ by name: the notices' frame and buttons.
+    art.emplace_back("live/ui/frame.png", png(24, 24, [](int x, int y) {
+                         const bool edge = x < 3 || y < 3 || x >= 21 || y >= 21;
+                         return edge ? 0xFFC0A060u : 0xF0182430u;
+                     }));
+    art.emplace_back("live/ui/button.png", button(0xFF4A3C28));
+    art.emplace_back("live/ui/pressed.png", button(0xFF8B2E2E));
     art.emplace_back(t + "ui/itemicon_noimage.webp",
                      webp(16, 16, [](int x, int y) { return (x == y || x == 15 - y) ? 0xFFB0B0B0u : 0xFF404040u; }));
     return art;

@@ -4,7 +4,7 @@
 
 #include "ui/gameui/game_ui_platform.h"
 #include "ui/hud/combat_hud.h"
-#include "ui/login/login_screen.h"
+#include "ui/login/loading_screen.h"
 #include "ui/toolkit/ui_scale.h"
 #include "ui/world/world_shell.h"
 

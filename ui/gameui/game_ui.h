@@ -23,7 +23,7 @@ struct VitalShortcuts;
 class GameUiPlatform;
 class WorldShell;
 struct CombatState;
-struct LoadingScreen;
+class LoadingScreen;
 
 // The in-game UI controller as the toolkit's surfaces and the bottom bar use
 // it so far: the tap limit, the two flags that block bar taps, the world

@@ -1,18 +1,35 @@
 #pragma once
 
-#include <functional>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace qv::ui {
 
-// The account form as the login flow reaches it: shown again whenever the
-// flow returns to it, and its action handler for the saved accounts and
-// buttons. The platform's view installs the hooks; each does nothing until then.
-struct AccountForm {
-    std::function<void()> onShow = [] {};
-    std::function<void(int index)> onAction = [](int) {};
+struct NativeControl;
 
-    void show() const;
-    void action(int index) const;
+// The widgets bound on the account form ("lumora-login-account" or
+// "lumora-login-saved-accounts"): the two entry boxes, the remember toggle
+// and the status line (all four required), the eight saved-account rows with
+// their names, the page buttons and label, and the three action controls of
+// the saved accounts (action numbers 110, 111 and 112). `all` holds every
+// actionable control, the ones dimmed while the screen is busy.
+struct LumoraAccountControls {
+    static constexpr std::size_t kRows = 8;
+
+    std::shared_ptr<NativeControl> account;
+    std::shared_ptr<NativeControl> password;
+    std::shared_ptr<NativeControl> remember;
+    std::shared_ptr<NativeControl> status;
+    std::vector<std::shared_ptr<NativeControl>> all;
+    std::array<std::shared_ptr<NativeControl>, kRows> rows;
+    std::array<std::shared_ptr<NativeControl>, kRows> names;
+    std::vector<std::shared_ptr<NativeControl>> prevButtons;
+    std::vector<std::shared_ptr<NativeControl>> nextButtons;
+    std::shared_ptr<NativeControl> pageLabel;
+    std::shared_ptr<NativeControl> useSelected;     // action 110
+    std::shared_ptr<NativeControl> forgetAll;       // action 111
+    std::shared_ptr<NativeControl> deleteSelected;  // action 112
 };
 
 }  // namespace qv::ui

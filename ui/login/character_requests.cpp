@@ -14,8 +14,8 @@ constexpr const char* kCheckResult = " Reopen the character list to check the re
 }  // namespace
 
 void characterIo(LoginScreen& screen, CharacterRequest request, std::function<void()> done) {
-    const int generation = ++screen.generation;
-    screen.setWaiting(1);
+    const int generation = ++screen.operationGeneration;
+    screen.setBusy(true);
     screen.setStatus("Waiting for the server reply…");
     LoginScreen* target = &screen;
     screen.env().threads.background([target, poster = posterOf(screen), operation = screen.operation, generation,
@@ -24,7 +24,7 @@ void characterIo(LoginScreen& screen, CharacterRequest request, std::function<vo
             std::string refusal = request();
             poster.post([target, generation, refusal = std::move(refusal), done] {
                 if (!isCurrent(*target, generation)) return;
-                target->setWaiting(0);
+                target->setBusy(false);
                 if (!refusal.empty()) target->setStatus(refusal);
                 else if (done) done();
             });
@@ -33,9 +33,11 @@ void characterIo(LoginScreen& screen, CharacterRequest request, std::function<vo
             if (operation) operation->cancel();
             poster.post([target, generation, failure] {
                 if (!isCurrent(*target, generation)) return;
-                target->worldSession.reset();
+                target->session.reset();
                 target->showAccount();
-                target->setStatus(LoginScreen::describeFailure(failure).first + kCheckResult);
+                target->setStatus(LoginScreen::describeLoginError(failure, ui::callHost(target->host().maintenanceLanguage,
+                                                                                        "LoginHost.maintenanceLanguage")) +
+                                  kCheckResult);
             });
         }
     });
@@ -52,7 +54,7 @@ std::string creationRefusalText(int code) {
 
 void createCharacter(LoginScreen& screen) {
     LoginScreen* target = &screen;
-    auto request = [session = screen.worldSession, draft = screen.draft, create = screen.host().createCharacter]() {
+    auto request = [session = screen.session, draft = screen.draft, create = screen.characterRequests.createCharacter]() {
         if (!session || !draft) return std::string("Session closed.");
         if (!create) throw std::bad_function_call();
         const int code = create(*session, draft->slot, *draft);
@@ -66,7 +68,7 @@ void createCharacter(LoginScreen& screen) {
 
 void chooseNation(LoginScreen& screen, int nation) {
     LoginScreen* target = &screen;
-    auto request = [session = screen.worldSession, send = screen.host().sendNationChoice, nation]() {
+    auto request = [session = screen.session, send = screen.characterRequests.sendNationChoice, nation]() {
         if (session) {
             if (!send) throw std::bad_function_call();
             send(*session, nation);
@@ -74,7 +76,7 @@ void chooseNation(LoginScreen& screen, int nation) {
         return std::string();
     };
     characterIo(screen, request, [target] {
-        target->selectedSlot = 0;
+        target->selectedIndex = 0;
         target->showCharacters();
     });
 }
@@ -82,9 +84,9 @@ void chooseNation(LoginScreen& screen, int nation) {
 void autoConfirmNation(LoginScreen& screen, int nation, std::atomic<bool>& once,
                        const std::shared_ptr<WorldSession>& session, const std::shared_ptr<net::Operation>& operation,
                        int generation) {
-    if (!screen.aliveToken()->load() || !screen.active || screen.blocked || screen.stage != LoginScreen::kNation ||
-        !screen.nationPanelReady || screen.worldSession != session || screen.operation != operation ||
-        screen.generation != generation || !session || session->characters().nation != 0)
+    if (!screen.aliveToken()->load() || !screen.active || screen.busy || screen.step != LoginScreen::kNation ||
+        !screen.nationPanelReady || screen.session != session || screen.operation != operation ||
+        screen.operationGeneration != generation || !session || session->characters().nation != 0)
         return;
     if (once.exchange(true)) return;
     chooseNation(screen, nation);
@@ -92,12 +94,12 @@ void autoConfirmNation(LoginScreen& screen, int nation, std::atomic<bool>& once,
 
 void confirmLoginNotice(LoginScreen& screen) {
     LoginScreen* target = &screen;
-    const int generation = screen.generation;
+    const int generation = screen.operationGeneration;
     std::weak_ptr<net::AccountGrant> noticeGrant = screen.grant;
-    screen.post(screen.aliveToken(), [target, generation, noticeGrant] {
-        if (!isCurrent(*target, generation) || target->stage != LoginScreen::kNotice || !target->grant) return;
+    screen.post([target, generation, noticeGrant] {
+        if (!isCurrent(*target, generation) || target->step != LoginScreen::kNotice || !target->grant) return;
         if (noticeGrant.lock() != target->grant) return;
-        target->loginLog("Login Notice confirmed");
+        target->log("Login Notice confirmed");
         target->showServers();
     });
 }

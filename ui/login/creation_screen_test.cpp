@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/diag/log.h"
-#include "ui/login/account_form.h"
 #include "ui/login/entry_view.h"
 
 namespace qv::ui {
@@ -11,7 +10,6 @@ namespace {
 
 TEST(LoginViewHooksTest, UnwiredViewsDoNothingAndEmptiedHooksAreReported) {
     CreationScreen creation;
-    AccountForm account;
     EntryView entry;
     const unsigned before = core::emptyCallbackCount();
     // The defaults stand in for a view the platform has not wired yet.
@@ -21,20 +19,16 @@ TEST(LoginViewHooksTest, UnwiredViewsDoNothingAndEmptiedHooksAreReported) {
     creation.hairFields(true, false);
     creation.syncHairFields(true);
     creation.updateView();
-    account.show();
-    account.action(2);
     entry.reset();
     EXPECT_EQ(core::emptyCallbackCount(), before);
 
     creation.onOption = nullptr;
     creation.onHairFields = nullptr;
-    account.onAction = nullptr;
     entry.onReset = nullptr;
     creation.option(1);
     creation.hairFields(true, true);
-    account.action(2);
     entry.reset();
-    EXPECT_EQ(core::emptyCallbackCount(), before + 4);
+    EXPECT_EQ(core::emptyCallbackCount(), before + 3);
 }
 
 }  // namespace

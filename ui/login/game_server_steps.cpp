@@ -7,7 +7,6 @@
 #include "core/secure/wipe_guard.h"
 #include "protocol/login/login_sequence.h"
 #include "protocol/net/operation.h"
-#include "ui/login/view_hook.h"
 #include "world/session/world_session.h"
 
 namespace qv::core::login {
@@ -20,19 +19,18 @@ constexpr const char* kReadyStage = "game-auth-and-character-list-ready";
 constexpr int kSelectableSlots = 4;
 constexpr int kMaxReturnRetries = 10;
 constexpr int kWaitStepsPerRetry = 10;
-constexpr auto kAnswerPoll = std::chrono::milliseconds(50);
 
 void closeSession(const std::shared_ptr<WorldSession>& session) {
     runQuietly([session] { session->close(); }, "late world session close");
 }
 
 std::shared_ptr<WorldSession> sessionFrom(net::Characters& result, const std::string& serverName,
-                                          const net::LoginSettings& settings, const ui::LoginHost& host) {
+                                          const net::LoginSettings& settings, const ui::CharacterRequests& requests) {
     auto channel = std::move(result.channel);
     std::string account = result.account;
     auto session = std::make_shared<WorldSession>(std::move(channel), std::move(account), std::move(result), settings);
     session->setServerName(serverName);
-    qv::ui::callViewHook(host.sessionSetup, "LoginHost::sessionSetup", *session);
+    if (requests.sessionSetup) requests.sessionSetup(*session);
     return session;
 }
 
@@ -53,113 +51,62 @@ int firstUsedSlot(const net::Characters& characters) {
     return -1;
 }
 
-bool confirmTakeover(LoginScreen& screen, const std::shared_ptr<net::Operation>& operation,
-                     const std::string& deviceName) {
-    return confirmTakeover(posterOf(screen), &screen, operation, deviceName);
-}
-
-bool confirmTakeover(const UiPoster& poster, LoginScreen* target, const std::shared_ptr<net::Operation>& operation,
-                     const std::string& deviceName) {
-    auto answer = std::make_shared<ui::TakeoverAnswer>();
-    poster.post(
-        [target, poster, operation, answer, deviceName] {
-            if (!target->active || target->operation != operation) {
-                answer->give(false);
-                return;
-            }
-            if (target->takeoverQuestionFlagged) {
-                target->takeoverQuestionFlagged = false;
-                if (target->dismissHook) target->dismissHook();
-            }
-            target->takeoverNotice = std::make_unique<ui::LoginTakeoverNotice>(
-                deviceName, [target, poster, answer](bool given) {
-                    // The notice cannot destroy itself from its own callback.
-                    poster.post([target] {
-                        target->takeoverNotice.reset();
-                        if (target->refreshHook) target->refreshHook();
-                    });
-                    answer->give(given);
-                });
-            target->takeoverQuestionFlagged = true;
-        },
-        [answer] { answer->give(false); });
-
-    std::unique_lock lock(answer->mutex);
-    while (!answer->answered) {
-        if (operation->isCancelled()) {
-            lock.unlock();
-            poster.post([target, operation] {
-                if (target->operation == operation && target->takeoverNotice) target->takeoverNotice->answer(false);
-            });
-            answer->give(false);
-            lock.lock();
-            break;
-        }
-        answer->changed.wait_for(lock, kAnswerPoll);
-    }
-    return answer->value;
-}
-
 LoginScreen::Work connectWork(LoginScreen& screen) {
     LoginScreen* target = &screen;
-    const protocol::Server server = screen.grant->servers.at(static_cast<std::size_t>(screen.selectedServer));
+    const protocol::Server server = screen.grant->servers.at(static_cast<std::size_t>(screen.selectedIndex));
     return [target, poster = posterOf(screen), grant = screen.grant, server, settings = screen.settings(),
-            host = screen.host()](const std::shared_ptr<net::Operation>& operation,
-                                  const LoginScreen::Progress& progress, int) {
+            requests = screen.characterRequests](const std::shared_ptr<net::Operation>& operation,
+                                                 const LoginScreen::Progress& progress, int) {
         net::Characters result;
         net::connectGame(result, server.address, settings.gamePort, *grant, operation, progress, false,
                          [target, poster, operation](const std::string& device) {
-                             return confirmTakeover(poster, target, operation, device);
+                             return LoginScreen::confirmTakeover(target, poster.threads, poster.token, operation,
+                                                                 device);
                          },
                          settings);
         const int slot = firstUsedSlot(result);
-        auto session = sessionFrom(result, server.name, settings, host);
+        auto session = sessionFrom(result, server.name, settings, requests);
         LoginScreen::Outcome outcome;
         outcome.keepOperation = true;
         outcome.apply = [target, session, slot] {
-            target->markStage(kReadyStage);
-            target->worldSession = session;
-            if (target->grant) {
-                target->grant->wipe();
-                target->grant.reset();
-            }
-            target->selectedSlot = slot;
+            target->logEntryStage(kReadyStage);
+            target->session = session;
+            target->discardGrant();
+            target->selectedIndex = slot;
             target->showCharacters();
         };
-        outcome.discard = [session] { closeSession(session); };
+        outcome.stale = [session] { closeSession(session); };
         return outcome;
     };
 }
 
 void connectSelected(LoginScreen& screen) {
-    if (!screen.grant || screen.selectedServer < 0 ||
-        static_cast<std::size_t>(screen.selectedServer) >= screen.grant->servers.size())
+    if (!screen.grant || screen.selectedIndex < 0 ||
+        static_cast<std::size_t>(screen.selectedIndex) >= screen.grant->servers.size())
         return;
     screen.begin("Connecting to the world…", connectWork(screen));
 }
 
 void connectCancelled(LoginScreen& screen) {
     screen.dismissOverlays();
-    if (screen.stage > LoginScreen::kServers) {
-        screen.worldSession.reset();
-        if (screen.grant) {
-            screen.grant->wipe();
-            screen.grant.reset();
-        }
+    if (screen.step > LoginScreen::kServers) {
+        screen.session.reset();
+        screen.discardGrant();
         screen.showAccount();
     }
-    showFailure(screen, "Connection cancelled.");
+    screen.setStatus("Connection cancelled.");
 }
 
 void connectStatus(LoginScreen& screen, bool connected) {
-    if (!connected && screen.stage == LoginScreen::kServers) showFailure(screen, "Connecting to the world…");
+    if (!connected && screen.step == LoginScreen::kServers) screen.setStatus("Connecting to the world…");
 }
 
 LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGrant> grant, std::string host,
                              std::uint32_t port, std::string sessionLabel, std::string characterName) {
     LoginScreen* target = &screen;
     return [target, grant = std::move(grant), host = std::move(host), port, sessionLabel = std::move(sessionLabel),
-            characterName = std::move(characterName), settings = screen.settings(), loginHost = screen.host()](
+            characterName = std::move(characterName), settings = screen.settings(),
+            requests = screen.characterRequests](
                const std::shared_ptr<net::Operation>& operation, const LoginScreen::Progress& progress, int) {
         // The player must authenticate again after any return, failed or not.
         const WipeGuard wipeGrant(*grant);
@@ -186,17 +133,17 @@ LoginScreen::Work returnWork(LoginScreen& screen, std::shared_ptr<net::AccountGr
                 continue;
             }
             const int slot = slotOfCharacter(result, characterName);
-            auto session = sessionFrom(result, host, settings, loginHost);
+            auto session = sessionFrom(result, host, settings, requests);
             session->setRememberedLogin(sessionLabel);
             LoginScreen::Outcome outcome;
             outcome.keepOperation = true;
             outcome.apply = [target, session, slot] {
-                target->markStage(kReadyStage);
-                target->worldSession = session;
-                target->selectedSlot = slot;
+                target->logEntryStage(kReadyStage);
+                target->session = session;
+                target->selectedIndex = slot;
                 target->showCharacters();
             };
-            outcome.discard = [session] { closeSession(session); };
+            outcome.stale = [session] { closeSession(session); };
             return outcome;
         }
     };
@@ -212,11 +159,11 @@ void returnToCharacters(LoginScreen& screen, std::shared_ptr<net::AccountGrant> 
 
 void returnCancelled(LoginScreen& screen) {
     screen.dismissOverlays();
-    showFailure(screen, "Return to character selection was cancelled. You can log in again.");
+    screen.setStatus("Return to character selection was cancelled. You can log in again.");
 }
 
 void returnStatus(LoginScreen& screen, bool connected) {
-    if (!connected && screen.stage == LoginScreen::kAccount) showFailure(screen, "Returning to character selection…");
+    if (!connected && screen.step == LoginScreen::kAccount) screen.setStatus("Returning to character selection…");
 }
 
 }  // namespace qv::core::login

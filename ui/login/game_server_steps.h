@@ -15,15 +15,6 @@ void connectSelected(ui::LoginScreen& screen);
 void connectCancelled(ui::LoginScreen& screen);
 void connectStatus(ui::LoginScreen& screen, bool connected);
 
-// Asks the player whether to take the session over from another device;
-// blocks the worker until the answer or the operation's cancellation.
-bool confirmTakeover(ui::LoginScreen& screen, const std::shared_ptr<net::Operation>& operation,
-                     const std::string& deviceName);
-// The same for a worker, which must not touch the screen itself: the screen
-// is reached only through steps the poster runs while it is alive.
-bool confirmTakeover(const UiPoster& poster, ui::LoginScreen* screen, const std::shared_ptr<net::Operation>& operation,
-                     const std::string& deviceName);
-
 // From the world back to the character list on the same server, retrying
 // while the previous session is still closing. The new session carries the
 // label the world remembered for this login (WorldSession::rememberedLogin);

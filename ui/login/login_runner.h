@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,40 +10,28 @@
 namespace qv::core::login {
 
 // Reaches the UI thread from a worker without touching the screen object:
-// a copy of the environment's UI hook and the screen's alive token.
+// a copy of the environment's UI hooks and the screen's alive token.
 struct UiPoster {
-    std::function<void(ui::UiEnv::Task)> runOnUi;
+    ui::UiThreads threads;
     ui::AliveToken token;
 
     bool alive() const { return token && token->load(); }
     // Runs the step on the UI thread if the screen is still alive then;
-    // otherwise runs the fallback (on the UI thread) when one is given.
+    // otherwise runs the fallback (on the UI thread) when one is given, so a
+    // result that lost its screen still releases what it holds.
     void post(ui::UiEnv::Task step, ui::UiEnv::Task fallback = {}) const;
 };
 
 UiPoster posterOf(const ui::LoginScreen& screen);
 
-// The body of one login job, run on a worker: calls the work with the
-// operation and a progress callback and brings its end back to the UI thread.
-// Nothing escapes it.
-ui::UiEnv::Task makeLoginJob(ui::LoginScreen& screen, int generation, std::shared_ptr<net::Operation> operation,
-                             ui::LoginScreen::Work work);
-
-// A progress callback for a worker: each text is shown on the screen while
-// the job's generation is still current.
+// A progress callback for a worker: each text becomes the status while the
+// operation of this generation is still the screen's, and raises the
+// world-entry loading screen to at least 15 % with the text as its label.
 ui::LoginScreen::Progress makeProgress(ui::LoginScreen& screen, int generation);
 
-// The UI-thread ends of a job.
-void completeLoginJob(ui::LoginScreen& screen, int generation, const std::shared_ptr<net::Operation>& operation,
-                      const ui::LoginScreen::Outcome& outcome);
-void failLoginJob(ui::LoginScreen& screen, int generation, const std::exception_ptr& failure);
-
-// The screen's way of showing a failure or progress text outside the status line.
-void showFailure(ui::LoginScreen& screen, const std::string& text);
-
-// True while the screen shows the job of this generation.
+// True while the screen shows the operation of this generation.
 inline bool isCurrent(const ui::LoginScreen& screen, int generation) {
-    return screen.active && screen.generation == generation;
+    return screen.active && screen.operationGeneration == generation;
 }
 
 // Runs a callable that releases resources; a throw is logged, never passed on.

@@ -5,7 +5,10 @@
 #include "core/errors/protocol_error.h"
 #include "protocol/net/operation.h"
 #include "ui/login/login_failures.h"
+#include "ui/login/loading_screen.h"
 #include "ui/login/manual_ui.h"
+#include "ui/login/screen_fixture.h"
+#include "ui/login/native_layer.h"
 
 namespace qv::core::login {
 namespace {
@@ -22,7 +25,7 @@ LoginScreen::Work finishing(Counters& counters, bool keep = false) {
     return [&counters, keep](const std::shared_ptr<net::Operation>&, const LoginScreen::Progress&, int) {
         LoginScreen::Outcome outcome;
         outcome.apply = [&counters] { ++counters.applied; };
-        outcome.discard = [&counters] { ++counters.discarded; };
+        outcome.stale = [&counters] { ++counters.discarded; };
         outcome.keepOperation = keep;
         return outcome;
     };
@@ -36,23 +39,23 @@ LoginScreen::Work failing(std::exception_ptr failure) {
 
 TEST(LoginRunnerTest, ACurrentOutcomeIsAppliedAndItsOperationEnds) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
+    LoginScreen screen = testing::makeScreen(ui.env());
     Counters counters;
     screen.begin("Bağlanıyor…", finishing(counters));
-    EXPECT_EQ(screen.statusText, "Bağlanıyor…");
-    EXPECT_EQ(screen.waitingMode, 1);
+    EXPECT_EQ(screen.status, "Bağlanıyor…");
+    EXPECT_TRUE(screen.busy);
     const auto operation = screen.operation;
     ui.settle();
     EXPECT_EQ(counters.applied, 1);
     EXPECT_EQ(counters.discarded, 0);
-    EXPECT_EQ(screen.waitingMode, 0);
+    EXPECT_FALSE(screen.busy);
     EXPECT_FALSE(screen.operation);
     EXPECT_TRUE(operation->isCancelled());
 }
 
 TEST(LoginRunnerTest, KeptOperationsStayOpen) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
+    LoginScreen screen = testing::makeScreen(ui.env());
     Counters counters;
     screen.begin("", finishing(counters, true));
     ui.settle();
@@ -63,7 +66,7 @@ TEST(LoginRunnerTest, KeptOperationsStayOpen) {
 
 TEST(LoginRunnerTest, AnOutcomeOfAnOlderStepIsDiscarded) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
+    LoginScreen screen = testing::makeScreen(ui.env());
     Counters stale;
     Counters current;
     screen.begin("", finishing(stale));
@@ -80,7 +83,7 @@ TEST(LoginRunnerTest, AScreenThatIsGoneStillReleasesTheOutcome) {
     testing::ManualUi ui;
     Counters counters;
     {
-        LoginScreen screen(ui.env(), {});
+        LoginScreen screen = testing::makeScreen(ui.env());
         screen.begin("", finishing(counters));
         // The worker may finish before or after the screen goes away.
     }
@@ -91,16 +94,16 @@ TEST(LoginRunnerTest, AScreenThatIsGoneStillReleasesTheOutcome) {
 
 TEST(LoginRunnerTest, ProgressIsShownOnlyWhileTheStepIsCurrent) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    screen.loadingScreen.emplace();
+    LoginScreen screen = testing::makeScreen(ui.env());
+    screen.loadingScreen = std::make_unique<ui::LoadingScreen>();
     screen.begin("", [](const std::shared_ptr<net::Operation>&, const LoginScreen::Progress& progress, int) {
         progress("Karakterlerin hazırlanıyor…");
         return LoginScreen::Outcome{};
     });
     ui.settle();
-    EXPECT_EQ(screen.statusText, "Karakterlerin hazırlanıyor…");
-    EXPECT_EQ(screen.loadingScreen->progress, 15);
-    EXPECT_EQ(screen.loadingScreen->caption, "Karakterlerin hazırlanıyor…");
+    EXPECT_EQ(screen.status, "Karakterlerin hazırlanıyor…");
+    EXPECT_EQ(screen.loadingScreen->state->progressTarget, 15);
+    EXPECT_EQ(screen.loadingScreen->state->text, "Karakterlerin hazırlanıyor…");
 
     LoginScreen::Progress late;
     screen.begin("", [&late](const std::shared_ptr<net::Operation>&, const LoginScreen::Progress& progress, int) {
@@ -113,87 +116,62 @@ TEST(LoginRunnerTest, ProgressIsShownOnlyWhileTheStepIsCurrent) {
     });
     late("eski ilerleme");
     ui.settle();
-    EXPECT_EQ(screen.statusText, "Yeni");
+    EXPECT_EQ(screen.status, "Yeni");
 }
 
 TEST(LoginRunnerTest, FailuresShowTheirTextWithTheStage) {
-    struct Case { int stage; bool caps; std::exception_ptr failure; std::string status; };
+    struct Case { int step; bool caps; std::exception_ptr failure; std::string status; };
     const Case cases[] = {
-        {LoginScreen::kServers, true, std::make_exception_ptr(ProtocolError("Read timed out", 1)),
+        {LoginScreen::kServers, true, std::make_exception_ptr(ProtocolError("Read timed out", 0)),
          "Read timed out (Caps Lock is on!)"},
-        {LoginScreen::kAccount, true, std::make_exception_ptr(ProtocolError("Invalid game password.", 0)),
-         "Invalid game password."},
-        {LoginScreen::kSelection, true, std::make_exception_ptr(ProtocolError("Read timed out", 1)), "Read timed out"},
+        {LoginScreen::kAccount, true, std::make_exception_ptr(ProtocolError("", ProtocolError::kMaintenance)),
+         "Oyunumuz Bakım Modundadır."},
+        {LoginScreen::kCharacters, true, std::make_exception_ptr(ProtocolError("Read timed out", 0)), "Read timed out"},
+        {LoginScreen::kAccount, false, std::make_exception_ptr(ProtocolError("", ProtocolError::kTimedOut)),
+         "The server did not reply. Try again later."},
         {LoginScreen::kAccount, false, std::make_exception_ptr(std::runtime_error("boom")), "boom"},
-        {LoginScreen::kAccount, false, std::make_exception_ptr(42), "Unknown error."},
+        {LoginScreen::kAccount, false, std::make_exception_ptr(42),
+         "The action could not be completed. You can try again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         testing::ManualUi ui;
         ui::LoginHost host;
         host.capsLockOn = [caps = c.caps] { return caps; };
-        LoginScreen screen(ui.env(), host);
-        int ends = 0;
-        screen.operationEndHook = [&ends] { ++ends; };
-        screen.stage = c.stage;
+        std::vector<std::string> logged;
+        host.log = [&logged](const std::string& line) { logged.push_back(line); };
+        LoginScreen screen = testing::makeScreen(ui.env(), host);
+        screen.step = c.step;
         screen.begin("", failing(c.failure));
         const auto operation = screen.operation;
         ui.settle();
-        EXPECT_EQ(screen.statusText, c.status);
-        EXPECT_EQ(ends, 1);
-        EXPECT_EQ(screen.waitingMode, 0);
+        EXPECT_EQ(screen.status, c.status);
+        EXPECT_FALSE(screen.busy);
+        EXPECT_FALSE(screen.operation);
         EXPECT_TRUE(operation->isCancelled());
-        ASSERT_FALSE(screen.loginLogLines.empty());
-        EXPECT_EQ(screen.loginLogLines.back().rfind("Login error (stage " + std::to_string(c.stage) + "): ", 0), 0u);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.back(), "Login error (stage " + std::to_string(c.step) + "): " +
+                                     c.status.substr(0, c.status.find(" (Caps")));
     }
 }
 
-TEST(LoginRunnerTest, LoadingScreenFailuresChooseTheirState) {
-    using Mode = ui::LoadingScreen::Mode;
-    struct Case { std::exception_ptr failure; Mode mode; std::string caption; };
-    const Case cases[] = {
-        {std::make_exception_ptr(ui::GameDataFailure("eksik dosya")), Mode::LoadingFailed, "Loading failed. Click to retry."},
-        {std::make_exception_ptr(ui::LauncherUnavailable("No server available.")), Mode::ConnectionFailed,
-         "Connection failed. Click to retry."},
-        {std::make_exception_ptr(ProtocolError("connect: refused", 3)), Mode::ConnectionFailed,
-         "Connection failed. Click to retry."},
-        {std::make_exception_ptr(ProtocolError("host", 4)), Mode::ConnectionFailed, "Connection failed. Click to retry."},
-        {std::make_exception_ptr(ProtocolError("Invalid packet size.", 0)), Mode::Message, "Invalid packet size."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption);
-        testing::ManualUi ui;
-        LoginScreen screen(ui.env(), {});
-        screen.stage = LoginScreen::kLoading;
-        screen.loadingScreen.emplace();
-        screen.loadingScreen->progress = 600;
-        screen.launcherDone = true;
-        screen.begin("", failing(c.failure));
-        ui.settle();
-        EXPECT_EQ(screen.loadingScreen->mode, c.mode);
-        EXPECT_EQ(screen.loadingScreen->caption, c.caption);
-        EXPECT_EQ(screen.loadingScreen->progress, 0);
-        EXPECT_FALSE(screen.launcherDone);
-    }
-}
-
-TEST(LoginRunnerTest, TheFailureDisplayFollowsTheStage) {
+TEST(LoginRunnerTest, TheStatusFollowsTheStep) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
+    ui::LoginHost host;
     std::string nationText;
-    screen.nationErrorSink = [&nationText](const std::string& text) { nationText = text; };
-    screen.stage = LoginScreen::kNation;
-    showFailure(screen, "Invalid nation choice.");
+    host.setNationStatus = [&nationText](const std::string& text) { nationText = text; };
+    LoginScreen screen = testing::makeScreen(ui.env(), host);
+    screen.statusLabel = std::make_shared<ui::NativeControl>();
+    screen.step = LoginScreen::kNation;
+    screen.setStatus("Invalid nation choice.");
     EXPECT_EQ(nationText, "Invalid nation choice.");
-    EXPECT_EQ(screen.lastFailureText, "Invalid nation choice.");
+    EXPECT_EQ(screen.statusLabel->text, "");
 
-    int refreshed = 0;
-    screen.refreshHook = [&refreshed] { ++refreshed; };
-    screen.messageSurface.emplace();
-    screen.stage = LoginScreen::kServers;
-    showFailure(screen, "Connecting to the world…");
-    EXPECT_EQ(*screen.messageSurface, "Connecting to the world…");
-    EXPECT_EQ(refreshed, 1);
+    screen.step = LoginScreen::kServers;
+    screen.setStatus("Connecting to the world…");
+    EXPECT_EQ(screen.statusLabel->text, "Connecting to the world…");
+    EXPECT_EQ(nationText, "Invalid nation choice.");
+    EXPECT_EQ(screen.status, "Connecting to the world…");
 }
 
 }  // namespace

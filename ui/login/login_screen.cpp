@@ -1,106 +1,260 @@
 #include "ui/login/login_screen.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
 #include "core/diag/log.h"
-#include "core/errors/protocol_error.h"
 #include "protocol/login/account_grant.h"
-#include "protocol/login/credentials.h"
 #include "protocol/net/operation.h"
-#include "ui/login/login_failures.h"
-#include "ui/login/login_runner.h"
+#include "ui/login/classic_launcher.h"
+#include "ui/login/loading_screen.h"
+#include "ui/login/native_layer.h"
+#include "ui/login/takeover_notice.h"
 #include "ui/login/view_hook.h"
+#include "ui/toolkit/viewport.h"
 #include "world/session/world_session.h"
 
 namespace qv::ui {
 namespace {
 
-// Failure texts that already tell the player the password is the problem.
-constexpr const char* kPasswordTexts[] = {
-    "Invalid game password.",
-    "This 1298 login supports ASCII passwords only.",
-    "The account must be 1–20 letters/digits and the password 1–28 characters.",
-};
+constexpr float kBusyAlpha = 0.5f;
+constexpr const char* kLoginControls = "live/login-controls.json";
+
+ControlArt loginControlsOf(const core::AssetSource* assets) {
+    if (assets == nullptr) throw std::runtime_error("Login control assets missing");
+    return ControlArt(*assets, kLoginControls);
+}
+
+bool isOneOf(std::int32_t step, std::initializer_list<std::int32_t> steps) {
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
 
 }  // namespace
 
-void TakeoverAnswer::give(bool answer) {
-    {
-        std::lock_guard lock(mutex);
-        if (answered) return;
-        value = answer;
-        answered = true;
-    }
-    changed.notify_all();
-}
-
-LoginScreen::LoginScreen(UiEnv env, LoginHost host, core::net::LoginSettings settings)
-    : env_(std::move(env)),
+LoginScreen::LoginScreen(Platform* platform, const core::AssetSource* assets, Studio* studio, UiEnv env,
+                         const Viewport* viewport, LoginHost host, core::net::LoginSettings settings)
+    : platform_(platform),
+      assets_(assets),
+      studio_(studio),
+      env_(std::move(env)),
+      viewport_(viewport),
       host_(std::move(host)),
       settings_(std::move(settings)),
+      measuredPaint_(assets, platform),
+      loginControls_(loginControlsOf(assets)),
       alive_(std::make_shared<std::atomic<bool>>(true)) {}
 
 LoginScreen::~LoginScreen() {
     alive_->store(false);
     if (operation) operation->cancel();
+    discardGrant();
+    // The surfaces go before the caches their drawing used.
+    overlay.reset();
+    accountLayer.reset();
+    launcher.reset();
+    loadingScreen.reset();
+    retired_.clear();
 }
 
-void LoginScreen::begin(const std::string& label, Work work) {
+void LoginScreen::setBusy(bool flag) {
+    busy = flag;
+    for (const auto& control : dimmedControls) {
+        control->enabled = !busy;
+        control->alpha = busy ? kBusyAlpha : 1.0f;
+    }
+    for (const std::string& id : platformFieldIds) callHost(host_.setFieldValue, "LoginHost.setFieldValue", id, !busy);
+    if (step == kNation) callHost(host_.setNationEnabled, "LoginHost.setNationEnabled", !busy);
+    if (launcher) {
+        launcher->startEnabled = launcher->twinEnabled = !busy && launcherReady;
+        launcher->refresh();
+    }
+    if (step == kAccount) refreshSavedPage();
+    nativeLayers();
+}
+
+void LoginScreen::setStatus(const std::string& text) {
+    status = text;
+    if (step == kLauncher && launcher) {
+        launcher->setStatus(text);
+    } else if (step == kNation) {
+        callHost(host_.setNationStatus, "LoginHost.setNationStatus", text);
+    } else if (statusLabel) {
+        statusLabel->text = text;
+        nativeLayers();
+    }
+}
+
+void LoginScreen::dismissOverlays() {
+    if (overlay) overlay->finish(false);
+    callHost(host_.releaseWorldData, "LoginHost.releaseWorldData");
+    holdPending = false;
+    callHost(host_.resetScene, "LoginHost.resetScene");
+    if (connectingShown) {
+        connectingShown = false;
+        callHost(host_.hideConnecting, "LoginHost.hideConnecting");
+    }
+    ++operationGeneration;
+    if (operation) {
+        operation->cancel();
+        operation.reset();
+    }
+    setBusy(false);
+}
+
+void LoginScreen::logEntryStage(const std::string& phase) {
+    if (!env_.isPc() || entryStartMs < 0) return;
+    const std::int64_t now = env_.clockMs ? env_.clockMs() : entryStartMs;
+    callHost(host_.log, "LoginHost.log",
+             "ENTRY_STAGE phase=" + phase + " elapsedMs=" + std::to_string(std::max<std::int64_t>(0, now - entryStartMs)));
+}
+
+void LoginScreen::discardGrant() {
+    if (!grant) return;
+    grant->wipe();
+    grant.reset();
+}
+
+void LoginScreen::retire(std::unique_ptr<Surface> surface) {
+    if (!surface) return;
+    surface->hide();
+    retired_.push_back(std::move(surface));
+    post([this] { retired_.clear(); });
+}
+
+void LoginScreen::clearStep() {
+    if (nationShown) {
+        nationShown = false;
+        callHost(host_.closeNation, "LoginHost.closeNation");
+    }
+    retire(std::move(accountLayer));
+    retire(std::move(launcher));
+    if (loadingScreen) {
+        retire(std::move(loadingScreen));
+        callHost(host_.requestRedraw, "LoginHost.requestRedraw");
+    }
+    dimmedControls.clear();
+    for (const std::string& id : platformFieldIds) callHost(host_.hideField, "LoginHost.hideField", id);
+    platformFieldIds.clear();
+    rememberToggle.reset();
+    statusLabel.reset();
+    accountField.reset();
+    passwordField.reset();
+    accountControls = LumoraAccountControls{};
+    accountFormShown = false;
+    nameFieldShown = false;
+    if (isOneOf(step, {kLauncher, kAccount, kServers, kNation, kNotice})) listOnly = false;
+
+    const bool nativeUi = callHost(host_.usesNativeUi, "LoginHost.usesNativeUi");
+    if (isOneOf(step, {kCharacters, kCreation, kNation}) || (nativeUi && isOneOf(step, {kAccount, kServers, kNotice}))) {
+        stopIntro();
+    } else {
+        ensureIntro();
+    }
+    if (isOneOf(step, {kLauncher, kAccount, kServers, kNation, kNotice})) stopSelectionScene();
+    callHost(host_.requestRedraw, "LoginHost.requestRedraw");
+}
+
+void LoginScreen::nativeLayers() {
+    if (accountLayer) accountLayer->dirty = true;
+}
+
+void LoginScreen::surfaces(std::vector<Surface*>& out) const {
+    const auto add = [&out](Surface* surface) {
+        if (surface != nullptr && surface->visible) out.push_back(surface);
+    };
+    add(launcher.get());
+    add(accountLayer.get());
+    add(loadingScreen.get());
+    add(overlay.get());
+}
+
+void LoginScreen::start() {
+    active = true;
+    if (restartOnResume) {
+        restartOnResume = false;
+        continueStartup();
+    }
+    callHost(host_.setMusicActive, "LoginHost.setMusicActive", true);
+    if (step == kLauncher) probe(false);
+}
+
+void LoginScreen::stop() {
+    active = false;
+    callHost(host_.setMusicActive, "LoginHost.setMusicActive", false);
     dismissOverlays();
-    ++generation;
-    operation = std::make_shared<core::net::Operation>();
-    setWaiting(1);
-    setStatus(label);
-    env_.threads.background(core::login::makeLoginJob(*this, generation, operation, std::move(work)));
+    discardGrant();
+    session.reset();
+    if (accountFormShown) callHost(host_.setFieldText, "LoginHost.setFieldText", std::string("password"), std::string());
+    restartOnResume = true;
+    callHost(host_.resetScene, "LoginHost.resetScene");
+    stopIntro();
+    stopSelectionScene();
 }
 
-void LoginScreen::post(const AliveToken& token, UiEnv::Task step) const {
-    if (!token || !token->load()) return;
-    env_.threads.post([token, step = std::move(step)] {
-        if (token->load()) step();
-    });
+void LoginScreen::back() {
+    if (env_.isPc() && step == kCharacters) {
+        if (active && !busy && !controlsReady) callHost(host_.throneSkipCamera, "LoginHost.throneSkipCamera");
+        return;
+    }
+    if (overlay && overlay->visible) {
+        overlay->finish(false);
+        return;
+    }
+    if (busy) return;
+    if (step == kCreation && session) {
+        draft.reset();
+        showCharacters();
+    } else if (step == kLauncher) {
+        callHost(host_.exitApplication, "LoginHost.exitApplication");
+    } else {
+        dismissOverlays();
+        discardGrant();
+        session.reset();
+        pendingPlatformAction.clear();
+        continueStartup();
+        probe(false);
+    }
 }
 
-void LoginScreen::postDelayed(UiEnv::Task step, int milliseconds) const {
-    env_.threads.postDelayed(
-        [token = alive_, step = std::move(step)] {
-            if (token->load()) step();
-        },
-        milliseconds);
+// ---- the steps after the account form, in their least form
+
+void LoginScreen::showLoginNotice() {
+    // Without notice blocks the service has nothing to say: on to the servers.
+    if (!grant || grant->notice.boxes.empty()) {
+        showServers();
+        return;
+    }
+    step = kNotice;
+    clearStep();
 }
 
-void LoginScreen::setStatus(std::string text) { statusText = std::move(text); }
-
-void LoginScreen::setWaiting(int mode) { waitingMode = mode; }
-
-void LoginScreen::markStage(const std::string& name) {
-    stagesMarked.push_back(name);
-    pc::debugLog("ENTRY_STAGE phase=" + name + " elapsedMs=" + std::to_string(stagesMarked.size()));
+void LoginScreen::showServers() {
+    step = kServers;
+    clearStep();
 }
 
-void LoginScreen::loginLog(const std::string& line) {
-    loginLogLines.push_back(line);
-    pc::debugLog(line);
+void LoginScreen::showCharacters() {
+    step = kCharacters;
+    clearStep();
 }
 
-void LoginScreen::dismissOverlays() { takeoverNotice.reset(); }
-
-void LoginScreen::showAccount() {
-    stage = kAccount;
-    accountForm.show();
+void LoginScreen::showCreate() {
+    step = kCreation;
+    clearStep();
 }
-void LoginScreen::showServers() { stage = kServers; }
-void LoginScreen::showCharacters() { stage = kSelection; }
-void LoginScreen::showCreate() { stage = kCreation; }
-void LoginScreen::showNation() { stage = kNation; }
-void LoginScreen::showLoginNotice() { stage = kNotice; }
 
-void LoginScreen::selectSlot(int step) {
+void LoginScreen::showNation() {
+    step = kNation;
+    clearStep();
+}
+
+void LoginScreen::selectSlot(int delta) {
     constexpr int kSlots = 4;
-    selectedSlot = std::clamp(selectedSlot + step, 0, kSlots - 1);
+    selectedIndex = std::clamp(selectedIndex + delta, 0, kSlots - 1);
 }
 
-void LoginScreen::syncHairFields(bool flag) { creationScreen.syncHairFields(flag); }
-
-void LoginScreen::accountAction(int index) { accountForm.action(index); }
+void LoginScreen::syncHairFields(bool write) { creationScreen.syncHairFields(write); }
 
 void LoginScreen::resetEntryView() { entryView.reset(); }
 
@@ -108,59 +262,13 @@ void LoginScreen::resetSceneView() { callViewHook(sceneViewReset, "LoginScreen::
 
 void LoginScreen::updateCreationView() { creationScreen.updateView(); }
 
-void LoginScreen::connectionFailed() {
-    if (!loadingScreen) return;
-    loadingScreen->mode = LoadingScreen::Mode::ConnectionFailed;
-    loadingScreen->caption = "Connection failed. Click to retry.";
-    loadingScreen->retry = true;
-    setStatus("Connection failed");
-}
-
-void LoginScreen::loadingFailed() {
-    if (!loadingScreen) return;
-    loadingScreen->mode = LoadingScreen::Mode::LoadingFailed;
-    loadingScreen->caption = "Loading failed. Click to retry.";
-    loadingScreen->retry = true;
-    setStatus("Loading failed");
-}
-
-void LoginScreen::launcherResult(int code) {
-    setStatus(code == 1 ? "Update Completed · Start to install" : "Update Completed · Start to restart");
-}
-
-void LoginScreen::sceneFailure(const std::string& text) {
-    sceneReady = false;
-    setStatus("Could not load the login scene: " + text);
-}
-
-void LoginScreen::reportSceneReady() { sceneReady = true; }
-
 bool LoginScreen::previewFailure(const std::string& text) {
     // The PC runs the selection without its 3D preview rather than stopping there.
     if (!env_.isPc()) return false;
-    loginLog("PC character selection preview unavailable: " + text);
-    previewShown = false;
+    callHost(host_.log, "LoginHost.log", "PC character selection preview unavailable: " + text);
+    selectionSceneShown = false;
     setStatus("3D preview unavailable. You can still select a character and enter.");
     return true;
-}
-
-std::vector<std::uint8_t> LoginScreen::validateCredentials(std::uint8_t opcode, std::string_view account,
-                                                           std::string_view password) {
-    return core::protocol::buildCredentialPacket(opcode, account, password);
-}
-
-std::pair<std::string, bool> LoginScreen::describeFailure(const std::exception_ptr& failure) {
-    std::string text;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error.";
-    }
-    bool aboutPassword = false;
-    for (const char* passwordText : kPasswordTexts) aboutPassword = aboutPassword || text == passwordText;
-    return {text, aboutPassword};
 }
 
 }  // namespace qv::ui

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "core/diag/log.h"
 #include "core/errors/protocol_error.h"
 #include "protocol/login/account_grant.h"
 #include "protocol/login/credentials.h"
@@ -11,10 +15,16 @@
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "testing/peer/game_peer.h"
-#include "ui/login/account_steps.h"
+#include "testing/support/temp_dir.h"
 #include "ui/login/character_requests.h"
 #include "ui/login/game_server_steps.h"
+#include "core/snapshot/snapshot.h"
+#include "ui/login/classic_launcher.h"
+#include "ui/login/loading_screen.h"
 #include "ui/login/manual_ui.h"
+#include "ui/login/native_layer.h"
+#include "ui/login/screen_fixture.h"
+#include "ui/login/takeover_notice.h"
 #include "ui/login/screen_callbacks.h"
 #include "ui/login/world_entry_steps.h"
 #include "world/session/world_session.h"
@@ -92,30 +102,68 @@ std::shared_ptr<net::AccountGrant> grantFor() {
 
 // --- account authentication and launcher check ------------------------------
 
+// The platform's two text boxes and what the screen did with them.
+struct Fields {
+    std::string account = kAccount;
+    std::string password = kPassword;
+    int passwordCleared = 0;
+    int forgotten = 0;
+
+    void wire(ui::LoginHost& host) {
+        host.fieldText = [this](const std::string& id) { return id == "account" ? account : password; };
+        host.setFieldText = [this](const std::string& id, const std::string& text) {
+            if (id == "password" && text.empty()) ++passwordCleared;
+        };
+        host.forgetRememberedLogin = [this] { ++forgotten; };
+    }
+};
+
+// The account service accepts the login and sends a notice, then waits.
+void scriptAccountLogin(GamePeer& peer, std::uint8_t result = 1) {
+    peer.expect(0xF5).reply(fixtures::serverListReply({server("Vezezoz")}, false)).expect(0xF2);
+    peer.reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 0}).expect(0xE1).reply({0xF3, 0, 0, result});
+    if (result == 1) peer.expect(0xF6).reply(fixtures::loginNoticeReply("Duyuru", "<empty>"));
+    peer.stallUntilClientCloses();
+}
+
+// An account form over the shipped screens, logging in at the peer.
+struct FormCase {
+    testing::ManualUi ui;
+    testing::StudioScreen studio;
+    Fields fields;
+    ui::LoginHost host;
+    std::vector<std::string> logged;
+
+    FormCase() {
+        fields.wire(host);
+        host.log = [this](const std::string& line) { logged.push_back(line); };
+    }
+    LoginScreen make(std::uint32_t authPort) {
+        net::LoginSettings settings = fastSettings();
+        settings.authPort = authPort;
+        return studio.make(ui.env(), host, settings);
+    }
+    static void open(LoginScreen& screen) {
+        screen.step = LoginScreen::kServers;  // back from a later step: no intro wait
+        screen.showAccount();
+    }
+};
+
 TEST(AuthenticationStepTest, KeepsTheGrantAndShowsTheNotice) {
     GamePeer peer(sarvel(false));
-    peer.expect(0xF5)
-        .reply(fixtures::serverListReply({server("Vezezoz")}, false))
-        .expect(0xF2)
-        .reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 0})
-        .expect(0xE1)
-        .reply({0xF3, 0, 0, 1})
-        .expect(0xF6)
-        .reply(fixtures::loginNoticeReply("Duyuru", "<empty>"))
-        .stallUntilClientCloses();
+    scriptAccountLogin(peer);
     peer.start();
 
-    testing::ManualUi ui;
-    int forgotten = 0;
-    ui::LoginHost host;
-    host.forgetAccount = [&forgotten] { ++forgotten; };
-    net::LoginSettings settings = fastSettings();
-    settings.authPort = peer.port();
-    LoginScreen screen(ui.env(), host, settings);
+    FormCase form;
+    LoginScreen screen = form.make(peer.port());
+    FormCase::open(screen);
+    ASSERT_TRUE(screen.accountFormShown);
     auto previous = grantFor();
     screen.grant = previous;
-    screen.begin("Giriş", authenticationWork(screen, kAccount, SecretString(kPassword)));
-    ui.settle();
+    screen.onAccountCommand(8);
+    EXPECT_EQ(screen.status, "Hesabın doğrulanıyor…");
+    EXPECT_EQ(form.fields.passwordCleared, 1) << "the platform box is emptied at once";
+    form.ui.settle();
     EXPECT_EQ(peer.finish(), "");
 
     ASSERT_TRUE(screen.grant);
@@ -123,16 +171,51 @@ TEST(AuthenticationStepTest, KeepsTheGrantAndShowsTheNotice) {
     EXPECT_FALSE(previous->open);
     EXPECT_TRUE(previous->password.empty());
     EXPECT_EQ(screen.grant->password.view(), kPassword);
-    EXPECT_EQ(screen.stage, LoginScreen::kNotice);
-    EXPECT_EQ(screen.selectedServer, 0);
-    EXPECT_EQ(forgotten, 1);
+    EXPECT_EQ(screen.step, LoginScreen::kServers) << "the service sent no notice";
+    EXPECT_EQ(screen.selectedIndex, 0);
+    EXPECT_EQ(form.fields.forgotten, 1) << "the remember toggle was off";
 }
 
-// The account service accepts the login and sends a notice, then waits.
-void scriptAccountLogin(GamePeer& peer) {
-    peer.expect(0xF5).reply(fixtures::serverListReply({server("A")}, false)).expect(0xF2);
-    peer.reply({0xF2, 0, 0, 0, 0, 0, 0, 0, 0}).expect(0xE1).reply({0xF3, 0, 0, 1}).expect(0xF6);
-    peer.reply(fixtures::loginNoticeReply("T", "<empty>")).stallUntilClientCloses();
+TEST(AuthenticationStepTest, TheFormRefusesWhatTheServiceWouldNot) {
+    struct Case { std::string account, password, status; };
+    const Case cases[] = {
+        {"", kPassword, "Enter your account name and password."},
+        {"   ", kPassword, "Enter your account name and password."},
+        {kAccount, "", "Enter your account name and password."},
+        {kAccount, "gizli şifre", "Şifrede Türkçe karakter ve boşluk kullanılamaz."},
+        {kAccount, "a b", "Şifrede Türkçe karakter ve boşluk kullanılamaz."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account + "/" + c.password);
+        FormCase form;
+        form.fields.account = c.account;
+        form.fields.password = c.password;
+        LoginScreen screen = form.make(1);
+        FormCase::open(screen);
+        screen.onAccountCommand(8);
+        EXPECT_EQ(screen.status, c.status);
+        EXPECT_FALSE(screen.operation);
+        EXPECT_FALSE(screen.busy);
+    }
+}
+
+TEST(AuthenticationStepTest, TheServicesRefusalStaysOnTheForm) {
+    GamePeer peer(sarvel(false));
+    scriptAccountLogin(peer, 7);
+    peer.start();
+
+    FormCase form;
+    LoginScreen screen = form.make(peer.port());
+    FormCase::open(screen);
+    screen.onAccountCommand(8);
+    form.ui.settle();
+    peer.finish();
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
+    EXPECT_EQ(screen.status, "The login server rejected the login (code 7).");
+    ASSERT_TRUE(screen.statusLabel);
+    EXPECT_EQ(screen.statusLabel->text, screen.status);
+    EXPECT_FALSE(screen.grant);
+    for (const std::string& line : form.logged) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
 }
 
 TEST(AuthenticationStepTest, ALateGrantIsWipedNotKept) {
@@ -140,22 +223,18 @@ TEST(AuthenticationStepTest, ALateGrantIsWipedNotKept) {
     scriptAccountLogin(peer);
     peer.start();
 
-    testing::ManualUi ui;
-    ui::LoginHost host;
-    host.saveAccount = [](const std::string&, const SecretString&) {};
-    net::LoginSettings settings = fastSettings();
-    settings.authPort = peer.port();
-    LoginScreen screen(ui.env(), host, settings);
-    screen.rememberAccount = true;
-    screen.begin("Giriş", authenticationWork(screen, kAccount, SecretString(kPassword)));
+    FormCase form;
+    LoginScreen screen = form.make(peer.port());
+    FormCase::open(screen);
+    screen.onAccountCommand(8);
     // The player starts something else before the answer is in.
     screen.begin("Başka", [](const std::shared_ptr<net::Operation>&, const LoginScreen::Progress&, int) {
         return LoginScreen::Outcome{};
     });
-    ui.settle();
+    form.ui.settle();
     peer.finish();
     EXPECT_FALSE(screen.grant);
-    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
 }
 
 // Keeping or forgetting the account may fail after the service accepted the
@@ -167,110 +246,186 @@ TEST(AuthenticationStepTest, AFailureToKeepTheAccountIsShownNotFatal) {
         scriptAccountLogin(peer);
         peer.start();
 
-        testing::ManualUi ui;
-        ui::LoginHost host;
-        host.saveAccount = [](const std::string&, const SecretString&) { throw std::runtime_error("vault locked"); };
-        host.forgetAccount = [] { throw std::runtime_error("vault locked"); };
-        net::LoginSettings settings = fastSettings();
-        settings.authPort = peer.port();
-        LoginScreen screen(ui.env(), host, settings);
-        screen.rememberAccount = remember;
-        screen.begin("Giriş", authenticationWork(screen, kAccount, SecretString(kPassword)));
-        ui.settle();
+        FormCase form;
+        form.host.rememberLogin = [](const std::string&, const SecretString&) { throw std::runtime_error("vault locked"); };
+        form.host.forgetRememberedLogin = [] { throw std::runtime_error("vault locked"); };
+        LoginScreen screen = form.make(peer.port());
+        FormCase::open(screen);
+        ASSERT_TRUE(screen.rememberToggle);
+        screen.rememberToggle->toggled = remember;
+        screen.onAccountCommand(8);
+        form.ui.settle();
         EXPECT_EQ(peer.finish(), "");
         ASSERT_TRUE(screen.grant);
         EXPECT_TRUE(screen.grant->open);
-        EXPECT_EQ(screen.stage, LoginScreen::kNotice);
-        EXPECT_EQ(screen.statusText, "You are logged in, but the details could not be saved.");
+        EXPECT_EQ(screen.step, LoginScreen::kServers);
+        EXPECT_EQ(screen.status, "You are logged in, but the details could not be saved.");
     }
 }
 
-TEST(LauncherCheckTest, AnUpdateSkipsTheServiceAndDataChecks) {
+// The debug log's lines while it lives, through a log file of its own.
+class DebugLogCapture {
+public:
+    DebugLogCapture() {
+        path() = (dir_.path() / "debug.log").string();
+        pc::setLogFileOpener([] { return std::fopen(path().c_str(), "a"); });
+    }
+    ~DebugLogCapture() { pc::setLogFileOpener(nullptr); }
+    std::string text() {
+        pc::setLogFileOpener(nullptr);  // closes the file
+        std::ifstream in(path());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    static std::string& path() {
+        static std::string value;
+        return value;
+    }
+    qv::testing::TempDir dir_;
+};
+
+// A launcher over the shipped screens whose version and list services are peers.
+struct LauncherCase {
     testing::ManualUi ui;
-    int prepared = 0;
+    testing::StudioScreen studio;
     ui::LoginHost host;
-    host.launcherCheck = [](const std::shared_ptr<net::Operation>&, int, const auto& bytes) {
+    std::vector<std::string> logged;
+
+    LauncherCase() {
+        host.log = [this](const std::string& line) { logged.push_back(line); };
+    }
+    LoginScreen make(std::uint32_t versionPort, std::uint32_t listPort, const std::string& platform = "pc") {
+        net::LoginSettings settings = fastSettings();
+        settings.versionPort = versionPort;
+        settings.authPort = listPort;
+        return studio.make(ui.env(platform), host, settings);
+    }
+};
+
+Bytes versionReply(std::uint8_t low, std::uint8_t high) { return {0x01, low, high}; }
+
+// A version service that answers this client's version and a list service with one server.
+struct HealthyServices {
+    GamePeer version{sarvel(false)};
+    GamePeer list{sarvel(false)};
+
+    HealthyServices() {
+        version.expect(0x01).reply(versionReply(0x3D, 0x0A)).stallUntilClientCloses();
+        version.start();
+        list.expect(0xF5).reply(fixtures::serverListReply({server("A")}, false)).stallUntilClientCloses();
+        list.start();
+    }
+};
+
+TEST(LauncherCheckTest, AnUpdateSkipsTheServiceAndDataChecks) {
+    LauncherCase c;
+    int prepared = 0;
+    c.host.checkForUpdate = [](const ui::LoginHost::Operation&, const std::function<void(const std::string&)>&,
+                               const ui::LoginHost::Bytes& bytes) {
         bytes(1, 2);
         return 1;
     };
-    host.prepareGameData = [&prepared](const auto&, const auto&) { ++prepared; };
-    net::LoginSettings settings = fastSettings();
-    settings.versionPort = 1;  // would fail if it were reached
-    LoginScreen screen(ui.env(), host, settings);
-    screen.stage = LoginScreen::kLoading;
-    screen.loadingScreen.emplace();
-    probe(screen, 0, false);
-    ui.settle();
+    c.host.prepareGameData = [&prepared](const ui::LoginHost::Progress&, const ui::LoginHost::Operation&) { ++prepared; };
+    LoginScreen screen = c.make(1, 1);  // the services would fail if they were reached
+    screen.showLauncher();
+    screen.probe(false);
+    c.ui.settle();
     EXPECT_EQ(prepared, 0);
-    EXPECT_EQ(screen.statusText, "Update Completed · Start to install");
-    EXPECT_EQ(screen.loadingScreen->progress, 500);
+    EXPECT_EQ(screen.status, "Update Completed · Start to install");
+    EXPECT_TRUE(screen.launcherReady);
+    ASSERT_TRUE(screen.launcher);
+    EXPECT_EQ(screen.updateAction, 1);
 }
 
 TEST(LauncherCheckTest, ChecksTheServicePreparesTheDataAndGetsReady) {
-    GamePeer versionPeer(sarvel(true));
-    versionPeer.expect(0x2B).reply(sarvelVersionReply()).stallUntilClientCloses();
-    versionPeer.start();
-    GamePeer listPeer(sarvel(false));
-    listPeer.expect(0xF5).reply(fixtures::serverListReply({server("A")}, false)).stallUntilClientCloses();
-    listPeer.start();
+    for (const std::string platform : {"pc", "android"}) {
+        SCOPED_TRACE(platform);
+        HealthyServices services;
 
-    testing::ManualUi ui;
-    ui::LoginHost host;
-    host.launcherCheck = [](const std::shared_ptr<net::Operation>&, int, const auto&) { return 0; };
-    host.prepareGameData = [](const auto&, const GameDataProgress& progress) {
-        progress(3, 8, "items");
-        progress(1, 0, "nothing");
+        LauncherCase c;
+        c.host.prepareGameData = [](const ui::LoginHost::Progress& progress, const ui::LoginHost::Operation&) {
+            progress(3, 8, "items");
+            progress(1, 0, "nothing");
+        };
+        LoginScreen screen = c.make(services.version.port(), services.list.port(), platform);
+        screen.showLauncher();
+        screen.probe(false);
+        ASSERT_TRUE(c.ui.runUntil([&] { return screen.status.rfind("Loading game data", 0) == 0; }));
+        EXPECT_EQ(screen.status, "Loading game data · 37%");
+        ASSERT_TRUE(screen.launcher);
+        EXPECT_EQ(screen.launcher->progress, 375);
+        if (platform != "pc") {
+            // Other platforms check again later (this UI runs the later check at once).
+            ASSERT_TRUE(c.ui.runUntil([&] { return !c.ui.delayedPosts().empty(); }));
+            EXPECT_EQ(c.ui.delayedPosts(), std::vector<int>{20000});
+            screen.dismissOverlays();
+            c.ui.settle();
+            continue;
+        }
+        c.ui.settle();
+        EXPECT_EQ(services.version.finish(), "");
+        EXPECT_EQ(services.list.finish(), "");
+        EXPECT_TRUE(screen.launcherReady);
+        EXPECT_EQ(screen.status, "Update Completed");
+        EXPECT_EQ(screen.launcher->progress, 1000);
+        EXPECT_EQ(screen.step, LoginScreen::kLauncher) << "Start leads on, not the check";
+        EXPECT_TRUE(c.ui.delayedPosts().empty());
+    }
+}
+
+TEST(LauncherCheckTest, ServiceFailuresShowConnectionFailedAndLogTheCause) {
+    struct Case { const char* name; Bytes version; bool emptyList; std::string cause; };
+    const Case cases[] = {
+        {"wrong version bytes", versionReply(0x0A, 0x3D), false,
+         "Launcher version 15626; this client is set for 2621. Account info was not sent."},
+        {"one byte short", {0x01, 0x3D}, false, "Login service check failed: "},
+        {"an empty list", versionReply(0x3D, 0x0A), true, "No server available."},
     };
-    net::LoginSettings settings = fastSettings();
-    settings.versionPort = versionPeer.port();
-    settings.authPort = listPeer.port();
-    LoginScreen screen(ui.env(), host, settings);
-    screen.stage = LoginScreen::kLoading;
-    screen.loadingScreen.emplace();
-    probe(screen, 0, false);
-    ASSERT_TRUE(ui.runUntil([&] { return screen.statusText.rfind("Loading game data", 0) == 0; }));
-    EXPECT_EQ(screen.statusText, "Loading game data · 37%");
-    EXPECT_EQ(screen.loadingScreen->progress, 375);
-    ui.settle();
-    EXPECT_EQ(versionPeer.finish(), "");
-    EXPECT_EQ(listPeer.finish(), "");
-    EXPECT_TRUE(screen.launcherDone);
-    EXPECT_EQ(screen.loadingScreen->progress, 1000);
-    EXPECT_EQ(screen.loadingScreen->caption, "Update Completed");
-    EXPECT_TRUE(ui.delayedPosts().empty());  // the PC never schedules a re-check
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GamePeer versionPeer(sarvel(false));
+        versionPeer.expect(0x01).reply(k.version).stallUntilClientCloses();
+        versionPeer.start();
+        GamePeer listPeer(sarvel(false));
+        if (k.emptyList) {
+            listPeer.expect(0xF5).reply(fixtures::serverListReply({}, false)).stallUntilClientCloses();
+            listPeer.start();
+        }
+
+        DebugLogCapture debug;
+        LauncherCase c;
+        LoginScreen screen = c.make(versionPeer.port(), k.emptyList ? listPeer.port() : 1);
+        screen.showLauncher();
+        screen.probe(false);
+        c.ui.settle();
+        versionPeer.finish();
+        if (k.emptyList) listPeer.finish();
+        ASSERT_TRUE(screen.launcher);
+        EXPECT_EQ(screen.launcher->title, "Connection failed");
+        EXPECT_TRUE(screen.launcher->retryAvailable);
+        EXPECT_FALSE(screen.launcherReady);
+        EXPECT_EQ(c.logged.back(), "Login error (stage 0): Connection failed");
+        EXPECT_NE(debug.text().find(k.cause), std::string::npos);
+    }
 }
 
-TEST(LauncherCheckTest, AnEmptyServerListIsAConnectionFailure) {
-    GamePeer versionPeer(sarvel(true));
-    versionPeer.expect(0x2B).reply(sarvelVersionReply()).stallUntilClientCloses();
-    versionPeer.start();
-    GamePeer listPeer(sarvel(false));
-    listPeer.expect(0xF5).reply(fixtures::serverListReply({}, false)).stallUntilClientCloses();
-    listPeer.start();
-
-    testing::ManualUi ui;
-    ui::LoginHost host;
-    host.launcherCheck = [](const std::shared_ptr<net::Operation>&, int, const auto&) { return 0; };
-    net::LoginSettings settings = fastSettings();
-    settings.versionPort = versionPeer.port();
-    settings.authPort = listPeer.port();
-    LoginScreen screen(ui.env(), host, settings);
-    screen.stage = LoginScreen::kLoading;
-    screen.loadingScreen.emplace();
-    probe(screen, 0, false);
-    ui.settle();
-    versionPeer.finish();
-    listPeer.finish();
-    EXPECT_EQ(screen.loadingScreen->mode, ui::LoadingScreen::Mode::ConnectionFailed);
-    EXPECT_EQ(screen.loginLogLines.back(), "Login error (stage 0): No server available.");
-}
-
-TEST(LauncherCheckTest, OtherPlatformsCheckAgainLater) {
-    testing::ManualUi ui;
-    LoginScreen screen(ui.env("android"), {}, fastSettings());
-    screen.stage = LoginScreen::kLoading;
-    launcherReady(screen, 0, false);
-    EXPECT_EQ(ui.delayedPosts(), std::vector<int>{20000});
+TEST(LauncherCheckTest, AGameDataFailureOffersARetry) {
+    HealthyServices services;
+    LauncherCase c;
+    c.host.prepareGameData = [](const ui::LoginHost::Progress&, const ui::LoginHost::Operation&) {
+        throw std::runtime_error("items.tbl: short file");
+    };
+    LoginScreen screen = c.make(services.version.port(), services.list.port());
+    screen.showLauncher();
+    screen.probe(false);
+    c.ui.settle();
+    services.version.finish();
+    services.list.finish();
+    ASSERT_TRUE(screen.launcher);
+    EXPECT_EQ(screen.launcher->title, "Loading failed");
+    EXPECT_EQ(screen.launcher->barText, "Loading failed. Click to retry.");
+    EXPECT_TRUE(screen.launcher->retryAvailable);
 }
 
 // --- game server connection, takeover and return -----------------------------
@@ -284,28 +439,32 @@ TEST(ConnectStepTest, BuildsTheWorldSessionAndShowsTheCharacters) {
     testing::ManualUi ui;
     int setups = 0;
     ui::LoginHost host;
-    host.sessionSetup = [&setups](WorldSession&) { ++setups; };
     net::LoginSettings settings = fastSettings();
     settings.gamePort = peer.port();
-    LoginScreen screen(ui.env(), host, settings);
+    testing::StudioScreen studio;
+    std::vector<std::string> logged;
+    host.log = [&logged](const std::string& line) { logged.push_back(line); };
+    LoginScreen screen = studio.make(ui.env(), host, settings);
+    screen.characterRequests.sessionSetup = [&setups](WorldSession&) { ++setups; };
+    screen.entryStartMs = 0;
     auto grant = grantFor();
     screen.grant = grant;
-    screen.selectedServer = 0;
-    screen.stage = LoginScreen::kServers;
+    screen.selectedIndex = 0;
+    screen.step = LoginScreen::kServers;
     connectSelected(screen);
     ui.settle();
 
-    ASSERT_TRUE(screen.worldSession);
-    EXPECT_EQ(screen.worldSession->serverName(), "Vezezoz");
+    ASSERT_TRUE(screen.session);
+    EXPECT_EQ(screen.session->serverName(), "Vezezoz");
     EXPECT_EQ(setups, 1);
     EXPECT_FALSE(screen.grant);
     EXPECT_FALSE(grant->open);
-    EXPECT_EQ(screen.selectedSlot, 1);
-    EXPECT_EQ(screen.stage, LoginScreen::kSelection);
+    EXPECT_EQ(screen.selectedIndex, 1);
+    EXPECT_EQ(screen.step, LoginScreen::kCharacters);
     ASSERT_TRUE(screen.operation);
     EXPECT_FALSE(screen.operation->isCancelled());
-    EXPECT_EQ(screen.stagesMarked, std::vector<std::string>{"game-auth-and-character-list-ready"});
-    screen.worldSession->close();
+    EXPECT_EQ(logged, std::vector<std::string>{"ENTRY_STAGE phase=game-auth-and-character-list-ready elapsedMs=0"});
+    screen.session->close();
     EXPECT_EQ(peer.finish(), "");
 }
 
@@ -317,14 +476,15 @@ TEST(ConnectStepTest, NoCharacterSelectsNoSlot) {
     testing::ManualUi ui;
     net::LoginSettings settings = fastSettings();
     settings.gamePort = peer.port();
-    LoginScreen screen(ui.env(), {}, settings);
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, settings);
     screen.grant = grantFor();
-    screen.selectedServer = 0;
+    screen.selectedIndex = 0;
     connectSelected(screen);
     ui.settle();
-    EXPECT_EQ(screen.selectedSlot, -1);
-    ASSERT_TRUE(screen.worldSession);
-    screen.worldSession->close();
+    EXPECT_EQ(screen.selectedIndex, -1);
+    ASSERT_TRUE(screen.session);
+    screen.session->close();
     peer.finish();
 }
 
@@ -338,61 +498,86 @@ TEST(ConnectStepTest, TheTakeoverNoticeCarriesThePlayersAnswer) {
     testing::ManualUi ui;
     net::LoginSettings settings = fastSettings();
     settings.gamePort = peer.port();
-    LoginScreen screen(ui.env(), {}, settings);
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, settings);
     screen.grant = grantFor();
-    screen.selectedServer = 0;
+    screen.selectedIndex = 0;
     connectSelected(screen);
-    ASSERT_TRUE(ui.runUntil([&] { return screen.takeoverNotice != nullptr; }));
-    EXPECT_EQ(screen.takeoverNotice->deviceName, "Ofis PC");
-    screen.takeoverNotice->answer(true);
-    screen.takeoverNotice->answer(false);  // only the first answer counts
+    ASSERT_TRUE(ui.runUntil([&] { return screen.overlay != nullptr; }));
+    EXPECT_EQ(screen.overlay->message().rfind("Ofis PC", 0), 0u) << screen.overlay->message();
+    screen.overlay->finish(true);
+    screen.overlay->finish(false);  // only the first answer counts
     ui.settle();
-    EXPECT_FALSE(screen.takeoverNotice);
-    ASSERT_TRUE(screen.worldSession);
-    screen.worldSession->close();
+    EXPECT_FALSE(screen.overlay);
+    ASSERT_TRUE(screen.session);
+    screen.session->close();
     EXPECT_EQ(peer.finish(), "");
 }
 
 TEST(ConnectStepTest, AQuestionForAnOldOperationIsAnsweredNo) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
     screen.operation = std::make_shared<net::Operation>();
     auto old = std::make_shared<net::Operation>();
     std::atomic<int> answer{-1};
-    std::thread worker([&] { answer = confirmTakeover(screen, old, "PC") ? 1 : 0; });
+    std::thread worker([&] { answer = screen.confirmTakeover(old, "PC") ? 1 : 0; });
     ASSERT_TRUE(ui.runUntil([&] { return answer.load() >= 0; }));
     worker.join();
     EXPECT_EQ(answer, 0);
-    EXPECT_FALSE(screen.takeoverNotice);
+    EXPECT_FALSE(screen.overlay);
 }
 
-TEST(ConnectStepTest, CancellingAnOpenQuestionAnswersNo) {
-    testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
-    auto operation = std::make_shared<net::Operation>();
-    screen.operation = operation;
-    std::atomic<int> answer{-1};
-    std::thread worker([&] { answer = confirmTakeover(screen, operation, "PC") ? 1 : 0; });
-    ASSERT_TRUE(ui.runUntil([&] { return screen.takeoverNotice != nullptr; }));
-    operation->cancel();
-    worker.join();
-    ui.settle();
-    EXPECT_EQ(answer, 0);
-    EXPECT_FALSE(screen.takeoverNotice);
+// Back answers the open question with no; closing the operation instead
+// ends the waiting worker with "Cancelled.".
+TEST(ConnectStepTest, AnOpenQuestionEndsWithBackOrTheOperation) {
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "back" : "operation closed");
+        testing::ManualUi ui;
+        testing::StudioScreen studio;
+        LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
+        auto operation = std::make_shared<net::Operation>();
+        screen.operation = operation;
+        std::atomic<int> answer{-1};
+        std::string failure;
+        std::thread worker([&] {
+            try {
+                answer = screen.confirmTakeover(operation, "PC") ? 1 : 0;
+            } catch (const ProtocolError& e) {
+                failure = e.what();
+                answer = 2;
+            }
+        });
+        const bool asked = ui.runUntil([&] { return screen.overlay != nullptr; });
+        if (back) {
+            screen.back();
+        } else {
+            operation->cancel();
+        }
+        const bool ended = ui.runUntil([&] { return answer.load() >= 0; });
+        operation->cancel();
+        worker.join();
+        ui.settle();
+        ASSERT_TRUE(asked);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(answer, back ? 0 : 2);
+        EXPECT_EQ(failure, back ? "" : "Cancelled.");
+        EXPECT_FALSE(screen.overlay);
+    }
 }
 
 TEST(ConnectStepTest, CancelCallbackReturnsToTheAccountForm) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
     auto grant = grantFor();
     screen.grant = grant;
-    screen.stage = LoginScreen::kSelection;
-    screen.messageSurface.emplace();
+    screen.step = LoginScreen::kCharacters;
     connectCancelled(screen);
-    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
     EXPECT_FALSE(screen.grant);
     EXPECT_TRUE(grant->password.empty());
-    EXPECT_EQ(*screen.messageSurface, "Connection cancelled.");
+    EXPECT_EQ(screen.status, "Connection cancelled.");
 }
 
 TEST(ReturnStepTest, ReturnsToTheCharacterTheyLeft) {
@@ -401,16 +586,17 @@ TEST(ReturnStepTest, ReturnsToTheCharacterTheyLeft) {
     peer.stallUntilClientCloses();
     peer.start();
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
     auto grant = grantFor();
     returnToCharacters(screen, grant, GamePeer::host(), peer.port(), "Vezezoz 1 · kaan42", "Ece");
     ui.settle();
-    ASSERT_TRUE(screen.worldSession);
-    EXPECT_EQ(screen.selectedSlot, 1);
-    EXPECT_EQ(screen.worldSession->rememberedLogin(), "Vezezoz 1 · kaan42") << "the label the world remembered";
+    ASSERT_TRUE(screen.session);
+    EXPECT_EQ(screen.selectedIndex, 1);
+    EXPECT_EQ(screen.session->rememberedLogin(), "Vezezoz 1 · kaan42") << "the label the world remembered";
     EXPECT_FALSE(grant->open);
-    EXPECT_EQ(screen.stage, LoginScreen::kSelection);
-    screen.worldSession->close();
+    EXPECT_EQ(screen.step, LoginScreen::kCharacters);
+    screen.session->close();
     EXPECT_EQ(peer.finish(), "");
 }
 
@@ -423,116 +609,127 @@ TEST(ReturnStepTest, GivesUpWhenThePreviousSessionDoesNotClose) {
     peer.stallUntilClientCloses();
     peer.start();
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
-    screen.stage = LoginScreen::kSelection;
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
+    screen.step = LoginScreen::kCharacters;
     auto grant = grantFor();
     returnToCharacters(screen, grant, GamePeer::host(), peer.port(), "Vezezoz 1", "Kaan");
     ui.settle();
     EXPECT_EQ(peer.finish(), "");
-    EXPECT_EQ(screen.statusText, "The previous session is still closing. Log in again in a moment.");
+    EXPECT_EQ(screen.status, "The previous session is still closing. Log in again in a moment.");
     EXPECT_FALSE(grant->open);
-    EXPECT_FALSE(screen.worldSession);
+    EXPECT_FALSE(screen.session);
 }
 
 TEST(ReturnStepTest, OtherFailuresWipeTheGrantAtOnce) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
     auto grant = grantFor();
     returnToCharacters(screen, grant, GamePeer::host(), 1, "Vezezoz 1", "Kaan");  // nothing listens on port 1
     ui.settle();
     EXPECT_FALSE(grant->open);
-    EXPECT_NE(screen.statusText.find("connect: "), std::string::npos) << screen.statusText;
+    EXPECT_EQ(screen.status, "The server cannot be reached right now.");
 }
 
 // --- character requests and the login notice ---------------------------------
 
 TEST(CharacterRequestTest, CreationWithoutASessionIsRefusedInPlace) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
-    screen.stage = LoginScreen::kCreation;
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
+    screen.step = LoginScreen::kCreation;
     createCharacter(screen);
-    EXPECT_EQ(screen.statusText, "Waiting for the server reply…");
+    EXPECT_EQ(screen.status, "Waiting for the server reply…");
     ui.settle();
-    EXPECT_EQ(screen.statusText, "Session closed.");
-    EXPECT_EQ(screen.stage, LoginScreen::kCreation);
-    EXPECT_EQ(screen.waitingMode, 0);
+    EXPECT_EQ(screen.status, "Session closed.");
+    EXPECT_EQ(screen.step, LoginScreen::kCreation);
+    EXPECT_FALSE(screen.busy);
 }
 
 TEST(CharacterRequestTest, RefusalsAndFailures) {
     testing::ManualUi ui;
     ui::LoginHost host;
     int code = 2;
-    host.createCharacter = [&code](WorldSession&, int, const ui::CharacterDraft&) {
-        if (code < 0) throw ProtocolError("Read timed out", 1);
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), host, fastSettings());
+    screen.characterRequests.createCharacter = [&code](WorldSession&, int, const ui::CharacterDraft&) {
+        if (code < 0) throw ProtocolError("Read timed out", 0);
         return code;
     };
-    LoginScreen screen(ui.env(), host, fastSettings());
     net::Characters none;
-    screen.worldSession = std::make_shared<WorldSession>(nullptr, "Vezezoz", std::move(none), fastSettings());
+    screen.session = std::make_shared<WorldSession>(nullptr, "Vezezoz", std::move(none), fastSettings());
     screen.draft.emplace();
-    screen.stage = LoginScreen::kCreation;
+    screen.step = LoginScreen::kCreation;
     createCharacter(screen);
     ui.settle();
-    EXPECT_EQ(screen.statusText, "Karakter yuvası dolu.");
+    EXPECT_EQ(screen.status, "Karakter yuvası dolu.");
 
     code = 0;
     createCharacter(screen);
     ui.settle();
     EXPECT_FALSE(screen.draft);
-    EXPECT_EQ(screen.stage, LoginScreen::kSelection);
+    EXPECT_EQ(screen.step, LoginScreen::kCharacters);
 
     code = -1;
     screen.draft.emplace();
     createCharacter(screen);
     ui.settle();
-    EXPECT_EQ(screen.statusText, "Read timed out Reopen the character list to check the result.");
-    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
-    EXPECT_FALSE(screen.worldSession);
+    EXPECT_EQ(screen.status, "Read timed out Reopen the character list to check the result.");
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
+    EXPECT_FALSE(screen.session);
 }
 
 TEST(CharacterRequestTest, TheAutomaticNationConfirmationSendsOnce) {
     testing::ManualUi ui;
     ui::LoginHost host;
     std::atomic<int> sent{0};
-    host.sendNationChoice = [&sent](WorldSession&, int) { ++sent; };
-    LoginScreen screen(ui.env(), host, fastSettings());
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), host, fastSettings());
+    screen.characterRequests.sendNationChoice = [&sent](WorldSession&, int) { ++sent; };
     net::Characters noNation;
     auto session = std::make_shared<WorldSession>(nullptr, "Vezezoz", std::move(noNation), fastSettings());
-    screen.worldSession = session;
+    screen.session = session;
     screen.operation = std::make_shared<net::Operation>();
-    screen.stage = LoginScreen::kNation;
+    screen.step = LoginScreen::kNation;
     screen.nationPanelReady = true;
     std::atomic<bool> once{false};
     const auto operation = screen.operation;
-    const int generation = screen.generation;
+    const int generation = screen.operationGeneration;
     autoConfirmNation(screen, 1, once, session, operation, generation);
     autoConfirmNation(screen, 1, once, session, operation, generation);
     ui.settle();
     EXPECT_EQ(sent, 1);
-    EXPECT_EQ(screen.stage, LoginScreen::kSelection);
-    EXPECT_EQ(screen.selectedSlot, 0);
+    EXPECT_EQ(screen.step, LoginScreen::kCharacters);
+    EXPECT_EQ(screen.selectedIndex, 0);
 }
 
 TEST(CharacterRequestTest, ANoticeOfAnotherLoginIsNotConfirmed) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
-    screen.stage = LoginScreen::kNotice;
+    std::vector<std::string> logged;
+    ui::LoginHost host;
+    host.log = [&logged](const std::string& line) { logged.push_back(line); };
+    LoginScreen screen = testing::makeScreen(ui.env(), host, fastSettings());
+    screen.step = LoginScreen::kNotice;
     screen.grant = grantFor();
     confirmLoginNotice(screen);
     screen.grant = grantFor();  // logged in again meanwhile
     ui.settle();
-    EXPECT_EQ(screen.stage, LoginScreen::kNotice);
+    EXPECT_EQ(screen.step, LoginScreen::kNotice);
 
     confirmLoginNotice(screen);
     ui.settle();
-    EXPECT_EQ(screen.stage, LoginScreen::kServers);
-    EXPECT_EQ(screen.loginLogLines.back(), "Login Notice confirmed");
+    EXPECT_EQ(screen.step, LoginScreen::kServers);
+    EXPECT_EQ(logged.back(), "Login Notice confirmed");
 }
 
 TEST(CharacterRequestTest, TheNoticeLayerConfirmsOnce) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
-    screen.stage = LoginScreen::kNotice;
+    std::vector<std::string> logged;
+    ui::LoginHost host;
+    host.log = [&logged](const std::string& line) { logged.push_back(line); };
+    LoginScreen screen = testing::makeScreen(ui.env(), host, fastSettings());
+    screen.step = LoginScreen::kNotice;
     screen.grant = grantFor();
     screen.noticeLayer.onConfirm = [&screen] { confirmLoginNotice(screen); };
     EXPECT_FALSE(confirmNoticeLayer(screen));  // nothing marked on the notice yet
@@ -543,8 +740,8 @@ TEST(CharacterRequestTest, TheNoticeLayerConfirmsOnce) {
     EXPECT_TRUE(confirmNoticeLayer(screen));
     EXPECT_FALSE(confirmNoticeLayer(screen));  // the first confirmation still runs
     ui.settle();
-    EXPECT_EQ(screen.stage, LoginScreen::kServers);
-    EXPECT_EQ(std::count(screen.loginLogLines.begin(), screen.loginLogLines.end(), "Login Notice confirmed"), 1);
+    EXPECT_EQ(screen.step, LoginScreen::kServers);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "Login Notice confirmed"), 1);
 }
 
 // --- world entry ------------------------------------------------------------
@@ -578,33 +775,44 @@ void playCharacterScreenAndWorldEntry(GamePeer& peer) {
     peer.start();
 }
 
+// What the platform's world start received.
+struct WorldStart {
+    std::shared_ptr<WorldSession> session;
+    std::shared_ptr<const Snapshot> snapshot;
+    int calls = 0;
+
+    void wire(ui::LoginHost& host) {
+        host.startWorld = [this](std::shared_ptr<WorldSession> started, const ui::LoginHost::Operation&,
+                                 std::shared_ptr<const Snapshot> character, std::shared_ptr<ui::LoadingState>) {
+            session = std::move(started);
+            snapshot = std::move(character);
+            ++calls;
+        };
+    }
+};
+
 TEST(WorldEntryStepTest, HandsTheSessionToThePlatform) {
     GamePeer peer(sarvel(true));
     playCharacterScreenAndWorldEntry(peer);
 
     testing::ManualUi ui;
-    std::shared_ptr<WorldSession> started;
-    std::string loginData;
+    WorldStart start;
     ui::LoginHost host;
-    host.startWorld = [&](const std::shared_ptr<WorldSession>& session, const std::string& data) {
-        started = session;
-        loginData = data;
-    };
-    host.zoneAvailable = [](std::int32_t) { return true; };
-    LoginScreen screen(ui.env(), host, fastSettings());
-    screen.messageSurface.emplace();
-    screen.stage = LoginScreen::kSelection;
-    screen.worldSession = connectedSession(peer);
-    screen.selectedSlot = 0;
+    start.wire(host);
+    LoginScreen screen = testing::makeScreen(ui.env(), host, fastSettings());
+    screen.step = LoginScreen::kCharacters;
+    screen.session = connectedSession(peer);
+    screen.selectedIndex = 0;
     ASSERT_TRUE(enterWorld(screen, false));
-    EXPECT_EQ(screen.statusText, "Preparing the character…");
+    EXPECT_EQ(screen.status, "Preparing the character…");
     ui.settle();
-    ASSERT_TRUE(started);
-    EXPECT_EQ(loginData, kAccount);
-    EXPECT_FALSE(screen.worldSession);
-    EXPECT_EQ(*screen.messageSurface, "Loading Vezezoz…");
-    EXPECT_TRUE(started->gameStarted());
-    started->close();
+    ASSERT_TRUE(start.session);
+    ASSERT_TRUE(start.snapshot);
+    EXPECT_EQ(start.snapshot->zone, 21);
+    EXPECT_FALSE(screen.session);
+    EXPECT_EQ(screen.status, "Loading Vezezoz…");
+    EXPECT_TRUE(start.session->gameStarted());
+    start.session->close();
     EXPECT_EQ(peer.finish(), "");
 }
 
@@ -618,34 +826,35 @@ TEST(WorldEntryStepTest, EnterStartsTheEntryAsEachPlatformDoes) {
         playCharacterScreenAndWorldEntry(peer);
 
         testing::ManualUi ui;
-        std::shared_ptr<WorldSession> started;
+        WorldStart start;
         ui::LoginHost host;
-        host.startWorld = [&](const std::shared_ptr<WorldSession>& session, const std::string&) { started = session; };
-        LoginScreen screen(ui.env(platform), host, fastSettings());
+        start.wire(host);
+        LoginScreen screen = testing::makeScreen(ui.env(platform), host, fastSettings());
         int transitions = 0;
         screen.entryView.onTransition = [&transitions] { ++transitions; };
-        screen.stage = LoginScreen::kSelection;
-        screen.worldSession = connectedSession(peer);
-        screen.selectedSlot = 0;
-        screen.previewShown = true;
-        screen.previewReady = true;
+        screen.step = LoginScreen::kCharacters;
+        screen.session = connectedSession(peer);
+        screen.selectedIndex = 0;
+        screen.selectionSceneShown = true;
+        screen.selectionReady = true;
         screen.controlsReady = true;
-        const int generation = screen.generation;
+        const int generation = screen.operationGeneration;
         selectionAction(screen, kEnter, true);
         if (platform == "pc") {
             EXPECT_EQ(screen.irisStarts.size(), 1u);
-            EXPECT_EQ(screen.generation, generation + 1) << "the entry started with the iris";
-            EXPECT_EQ(screen.statusText, "Preparing the character…");
+            EXPECT_EQ(screen.operationGeneration, generation + 1) << "the entry started with the iris";
+            EXPECT_EQ(screen.status, "Preparing the character…");
         } else {
             EXPECT_TRUE(screen.irisStarts.empty());
-            EXPECT_EQ(screen.generation, generation) << "nothing starts before the transition";
+            EXPECT_EQ(screen.operationGeneration, generation) << "nothing starts before the transition";
         }
         ui.settle();  // the frame step of other platforms starts the entry here,
         ui.settle();  // and its worker ends here
         EXPECT_EQ(transitions, platform == "pc" ? 0 : 1);
-        ASSERT_TRUE(started);
-        EXPECT_EQ(screen.generation, generation + 1) << "one entry only";
-        started->close();
+        ASSERT_TRUE(start.session);
+        EXPECT_EQ(start.calls, 1);
+        EXPECT_EQ(screen.operationGeneration, generation + 1) << "one entry only";
+        start.session->close();
         EXPECT_EQ(peer.finish(), "");
     }
 }
@@ -656,17 +865,18 @@ TEST(WorldEntryStepTest, AnUnavailableZoneReturnsToTheAccountForm) {
 
     testing::ManualUi ui;
     ui::LoginHost host;
-    host.zoneAvailable = [](std::int32_t) { return false; };
-    LoginScreen screen(ui.env(), host, fastSettings());
-    screen.stage = LoginScreen::kSelection;
+    host.zoneSupported = [](std::int32_t) { return false; };
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), host, fastSettings());
+    screen.step = LoginScreen::kCharacters;
     auto session = connectedSession(peer);
-    screen.worldSession = session;
-    screen.selectedSlot = 0;
+    screen.session = session;
+    screen.selectedIndex = 0;
     enterWorld(screen, false);
     ui.settle();
-    EXPECT_EQ(screen.statusText, "Your character zone is not available yet: 21");
-    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
-    EXPECT_FALSE(screen.worldSession);
+    EXPECT_EQ(screen.status, "Your character zone is not available yet: 21");
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
+    EXPECT_FALSE(screen.session);
     session->close();
     peer.finish();
 }
@@ -676,57 +886,80 @@ TEST(WorldEntryStepTest, APlatformFailureKeepsTheCharacterScreen) {
     playCharacterScreenAndWorldEntry(peer);
 
     testing::ManualUi ui;
-    int failedHooks = 0;
+    int aborted = 0;
     ui::LoginHost host;
-    host.startWorld = [](const std::shared_ptr<WorldSession>&, const std::string&) {
-        throw std::runtime_error("GL context lost");
-    };
-    host.startFailed = [&failedHooks] { ++failedHooks; };
-    LoginScreen screen(ui.env(), host, fastSettings());
+    host.startWorld = [](std::shared_ptr<WorldSession>, const ui::LoginHost::Operation&, std::shared_ptr<const Snapshot>,
+                         std::shared_ptr<ui::LoadingState>) { throw std::runtime_error("GL context lost"); };
+    host.abortWorldStart = [&aborted] { ++aborted; };
+    LoginScreen screen = testing::makeScreen(ui.env(), host, fastSettings());
     int entryResets = 0;
     screen.entryView.onReset = [&entryResets] { ++entryResets; };
-    screen.stage = LoginScreen::kSelection;
+    screen.step = LoginScreen::kCharacters;
     auto session = connectedSession(peer);
-    screen.worldSession = session;
-    screen.selectedSlot = 0;
+    screen.session = session;
+    screen.selectedIndex = 0;
     enterWorld(screen, false);
     ui.settle();
-    EXPECT_EQ(failedHooks, 1);
+    EXPECT_EQ(aborted, 1);
     EXPECT_EQ(entryResets, 1);
-    EXPECT_EQ(screen.statusText, "GL context lost");
-    EXPECT_EQ(screen.stage, LoginScreen::kSelection);
-    EXPECT_EQ(screen.waitingMode, 0);
+    EXPECT_EQ(screen.status, "GL context lost");
+    EXPECT_EQ(screen.step, LoginScreen::kCharacters);
+    EXPECT_FALSE(screen.busy);
     session->close();
     peer.finish();
 }
 
 TEST(WorldEntryStepTest, NoSelectionNoEntry) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
+    LoginScreen screen = testing::makeScreen(ui.env(), {}, fastSettings());
     EXPECT_FALSE(enterWorld(screen, true));
-    EXPECT_EQ(screen.statusText, "Select a character first.");
+    EXPECT_EQ(screen.status, "Select a character first.");
 }
 
-TEST(WorldEntryStepTest, SceneHoldAnswers) {
+// A step that needs the other scene waits until the platform captured the
+// current one; on the PC a missing selection capture is no reason to stop.
+TEST(SceneHoldTest, HeldStepsRunOnceTheSceneIsCaptured) {
+    struct Case { const char* name; std::int32_t kind; bool captured; int ran; std::string status; };
+    const Case cases[] = {
+        {"captured", LoginScreen::kAccount, true, 1, ""},
+        {"not captured", LoginScreen::kAccount, false, 0, "Could not prepare the scene view. Try again."},
+        {"selection not captured on the PC", LoginScreen::kCharacters, false, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ManualUi ui;
+        std::vector<ui::LoginHost::Done> holds;
+        int connecting = 0;
+        ui::LoginHost host;
+        host.sceneHoldScreen = [&holds](std::int32_t, ui::LoginHost::Done done) { holds.push_back(std::move(done)); };
+        host.showConnecting = [&connecting](ui::LoginHost::Step, bool) { ++connecting; };
+        host.hideConnecting = [&connecting] { --connecting; };
+        LoginScreen screen = testing::makeScreen(ui.env(), host, fastSettings());
+        screen.selectionSceneShown = c.kind == LoginScreen::kAccount;
+        screen.introShown = c.kind == LoginScreen::kCharacters;
+        int ran = 0;
+        EXPECT_TRUE(screen.holdForScene(c.kind, [&ran] { ++ran; }));
+        EXPECT_TRUE(screen.holdForScene(c.kind, [&ran] { ran += 10; })) << "one step waits at a time";
+        EXPECT_EQ(connecting, 1);
+        ASSERT_EQ(holds.size(), 1u);
+        holds[0](c.captured);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(screen.status, c.status);
+    }
+}
+
+TEST(SceneHoldTest, AnAnswerForAnOlderStepIsIgnored) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {}, fastSettings());
-    screen.messageSurface.emplace();
-    int sceneResets = 0;
-    screen.sceneViewReset = [&sceneResets] { ++sceneResets; };
+    std::vector<ui::LoginHost::Done> holds;
+    ui::LoginHost host;
+    host.sceneHoldScreen = [&holds](std::int32_t, ui::LoginHost::Done done) { holds.push_back(std::move(done)); };
+    LoginScreen screen = testing::makeScreen(ui.env(), host, fastSettings());
+    screen.selectionSceneShown = true;
     int ran = 0;
-    sceneHoldAnswer(screen, screen.generation, kSelectionSceneKind, false, [&ran] { ++ran; });
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(screen.loginLogLines.back(),
-              "PC selection transition capture unavailable; preparing the character scene directly");
-    sceneHoldAnswer(screen, screen.generation, 1, false, [&ran] { ++ran; });
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(*screen.messageSurface, "Could not prepare the scene view. Try again.");
-    EXPECT_EQ(sceneResets, 1);
-    EXPECT_THROW(sceneHoldAnswer(screen, screen.generation, 1, true, [] { throw std::runtime_error("x"); }),
-                 std::runtime_error);
-    EXPECT_FALSE(screen.heldStepRunning);
-    sceneHoldAnswer(screen, screen.generation + 1, 1, true, [&ran] { ++ran; });
-    EXPECT_EQ(ran, 1);
+    ASSERT_TRUE(screen.holdForScene(LoginScreen::kAccount, [&ran] { ++ran; }));
+    ++screen.operationGeneration;
+    holds.at(0)(true);
+    EXPECT_EQ(ran, 0);
 }
 
 }  // namespace

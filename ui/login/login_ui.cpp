@@ -2,9 +2,14 @@
 
 #include <utility>
 
+#include "ui/login/loading_screen.h"
 #include "ui/login/login_ui_platform.h"
 
 namespace qv::ui {
+
+LoginUi::LoginUi() = default;
+
+LoginUi::~LoginUi() = default;
 
 LoginUi::LoginUi(LoginUiPlatform& platform) { sceneBridge.port = &platform.sceneBridge(); }
 

@@ -31,7 +31,10 @@ struct LoadingEntry {
 // notice is destroyed from inside its own answer.
 class LoginUi {
 public:
-    LoginUi() = default;
+    LoginUi();
+    ~LoginUi();
+    LoginUi(const LoginUi&) = delete;
+    LoginUi& operator=(const LoginUi&) = delete;
     // Over the platform that hosts it: the scene bridge talks to its port.
     explicit LoginUi(LoginUiPlatform& platform);
 
@@ -85,7 +88,7 @@ public:
     // login UI is gone.
     std::function<void()> retire();
 
-    std::vector<std::unique_ptr<LoginTakeoverNotice>> retiredNotices;
+    std::vector<std::unique_ptr<Surface>> retiredNotices;
 
 private:
     // Last member, so the token says "gone" before anything else is torn down.

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/toolkit/surface.h"
+
 namespace qv::ui {
 namespace {
 
-std::unique_ptr<LoginTakeoverNotice> noticeHolding(const std::shared_ptr<int>& sentinel) {
-    return std::make_unique<LoginTakeoverNotice>("Telefon", [sentinel](bool) {});
+// A notice whose answer holds the sentinel, as a real notice holds its callback.
+struct HoldingNotice final : Surface {
+    explicit HoldingNotice(std::shared_ptr<int> held) : sentinel(std::move(held)) {}
+    void onDraw(Canvas&) override {}
+    std::shared_ptr<int> sentinel;
+};
+
+std::unique_ptr<Surface> noticeHolding(const std::shared_ptr<int>& sentinel) {
+    return std::make_unique<HoldingNotice>(sentinel);
 }
 
 TEST(LoginUiTest, RetireDestroysTheRetiredNotices) {

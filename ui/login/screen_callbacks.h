@@ -8,11 +8,9 @@ namespace qv::core::login {
 
 // Answers of the 3D login scene; each carries the counter of the request it
 // answers and does nothing once a newer request was made.
-void introAnswer(ui::LoginScreen& screen, int introCounter, bool ok);
-void introStartAnswer(ui::LoginScreen& screen, bool ok);
-void previewAnswer(ui::LoginScreen& screen, int previewCounter, bool ok);
-void lookAnswer(ui::LoginScreen& screen, int previewCounter, const std::string& error);
-void selectionControlsReady(ui::LoginScreen& screen, int generation, int previewCounter);
+void previewAnswer(ui::LoginScreen& screen, int throneGeneration, bool ok);
+void lookAnswer(ui::LoginScreen& screen, int throneGeneration, const std::string& error);
+void selectionControlsReady(ui::LoginScreen& screen, int generation, int throneGeneration);
 
 // The selection screen's actions; registered once with the enter flag and
 // once without.

@@ -7,6 +7,7 @@
 
 #include "protocol/login/account_grant.h"
 #include "ui/login/manual_ui.h"
+#include "ui/login/screen_fixture.h"
 #include "world/session/world_session.h"
 
 namespace qv::core::login {
@@ -14,72 +15,104 @@ namespace {
 
 using ui::LoginScreen;
 
-TEST(IntroAnswerTest, OnlyTheLatestRequestCounts) {
-    testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    int continued = 0;
-    screen.introPending = true;
-    screen.introCounter = 2;
-    screen.introContinuation = [&continued] { ++continued; };
-    introAnswer(screen, 1, true);  // answers an older intro request
-    EXPECT_EQ(continued, 0);
-    EXPECT_FALSE(screen.introReady);
+// The host's scene calls of a screen, answered by hand.
+struct SceneHost {
+    std::vector<ui::LoginHost::Done> intros;
+    std::vector<ui::LoginHost::Done> reveals;
+    std::vector<std::string> logged;
+    int music = 0;
 
-    introAnswer(screen, 2, true);
+    ui::LoginHost host() {
+        ui::LoginHost made;
+        made.showIntro = [this](ui::LoginHost::Done done) { intros.push_back(std::move(done)); };
+        made.sceneReveal = [this](std::int32_t, ui::LoginHost::Done done) { reveals.push_back(std::move(done)); };
+        made.playLoginMusic = [this] { ++music; };
+        made.log = [this](const std::string& line) { logged.push_back(line); };
+        return made;
+    }
+};
+
+TEST(IntroSceneTest, OnlyTheLatestRequestCounts) {
+    testing::ManualUi ui;
+    SceneHost scene;
+    LoginScreen screen = testing::makeScreen(ui.env(), scene.host());
+    screen.step = LoginScreen::kAccount;
+    screen.ensureIntro();
+    screen.stopIntro();
+    screen.ensureIntro();
+    ASSERT_EQ(scene.intros.size(), 2u);
+    int continued = 0;
+    screen.afterIntro = [&continued] { ++continued; };
+    scene.intros[0](true);  // answers the intro that was closed
+    EXPECT_TRUE(scene.reveals.empty());
+
+    scene.intros[1](true);
+    ASSERT_EQ(scene.reveals.size(), 1u);
+    EXPECT_EQ(continued, 0);
+    scene.reveals[0](true);
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(screen.introReady);
-    EXPECT_FALSE(screen.introContinuation);
+    EXPECT_EQ(scene.music, 1);
+    EXPECT_FALSE(screen.afterIntro);
 }
 
-TEST(IntroAnswerTest, FailuresDropTheContinuation) {
-    testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    screen.messageSurface.emplace();
-    screen.introPending = true;
-    screen.introContinuation = [] { FAIL() << "ran after a failed intro"; };
-    introAnswer(screen, 0, false);
-    EXPECT_TRUE(screen.introFailed);
-    EXPECT_EQ(*screen.messageSurface, "Could not prepare the Orc view. Try again.");
-
-    screen.sceneMode = true;
-    introStartAnswer(screen, false);
-    EXPECT_EQ(screen.statusText, "Could not load the login scene: Could not load the Orc scene. Try again.");
+TEST(IntroSceneTest, FailuresDropTheContinuation) {
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "not presented" : "not loaded");
+        testing::ManualUi ui;
+        SceneHost scene;
+        LoginScreen screen = testing::makeScreen(ui.env(), scene.host());
+        screen.step = LoginScreen::kAccount;
+        screen.ensureIntro();
+        screen.afterIntro = [] { FAIL() << "ran after a failed intro"; };
+        scene.intros.at(0)(loaded);
+        if (loaded) scene.reveals.at(0)(false);
+        EXPECT_TRUE(screen.introFailed);
+        EXPECT_FALSE(screen.afterIntro);
+        EXPECT_EQ(screen.status, loaded ? "Could not prepare the Orc view. Try again."
+                                        : "Could not load the Orc scene. Try again.");
+        EXPECT_EQ(scene.music, 0);
+    }
 }
 
-TEST(PreviewAnswerTest, AHandledPreviewFailureShowsNoText) {
+TEST(PreviewAnswerTest, AHandledPreviewFailureGoesOnWithoutThePreview) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    screen.messageSurface.emplace();
-    screen.previewShown = true;
-    screen.stage = LoginScreen::kSelection;
-    previewAnswer(screen, 0, false);  // the PC handles it and goes on without a preview
-    EXPECT_EQ(*screen.messageSurface, "");
-    EXPECT_EQ(screen.loginLogLines.back(), "PC character selection preview unavailable: frame presentation failed");
+    SceneHost scene;
+    LoginScreen screen = testing::makeScreen(ui.env(), scene.host());
+    screen.selectionSceneShown = true;
+    screen.step = LoginScreen::kCharacters;
+    previewAnswer(screen, screen.throneGeneration, false);  // the PC goes on without a preview
+    EXPECT_EQ(screen.status, "3D preview unavailable. You can still select a character and enter.");
+    EXPECT_FALSE(screen.selectionSceneShown);
+    EXPECT_EQ(scene.logged.back(), "PC character selection preview unavailable: frame presentation failed");
 
     testing::ManualUi other;
-    LoginScreen phone(other.env("android"), {});
-    phone.messageSurface.emplace();
-    phone.previewShown = true;
-    phone.stage = LoginScreen::kSelection;
-    previewAnswer(phone, 0, false);
-    EXPECT_EQ(*phone.messageSurface, "Could not prepare the character view. Try again.");
+    LoginScreen phone = testing::makeScreen(other.env("android"));
+    phone.selectionSceneShown = true;
+    phone.step = LoginScreen::kCharacters;
+    previewAnswer(phone, phone.throneGeneration, false);
+    EXPECT_EQ(phone.status, "Could not prepare the character view. Try again.");
 }
 
 TEST(PreviewAnswerTest, ReadyPreviewAndControlsShowTheSelection) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    screen.previewShown = true;
-    screen.stage = LoginScreen::kSelection;
+    SceneHost scene;
+    LoginScreen screen = testing::makeScreen(ui.env(), scene.host());
+    screen.selectionSceneShown = true;
+    screen.step = LoginScreen::kCharacters;
     screen.selectionLayer.emplace();
+    screen.entryStartMs = 0;
     previewAnswer(screen, 0, true);
     EXPECT_FALSE(screen.selectionLayer->controlsShown);
-    selectionControlsReady(screen, screen.generation, screen.previewCounter);
+    selectionControlsReady(screen, screen.operationGeneration, screen.throneGeneration);
     EXPECT_TRUE(screen.selectionLayer->controlsShown);
     previewAnswer(screen, 0, true);
-    selectionControlsReady(screen, screen.generation, screen.previewCounter);
-    EXPECT_EQ(screen.stagesMarked, (std::vector<std::string>{"selection-first-scene", "selection-controls-ready"}));
+    selectionControlsReady(screen, screen.operationGeneration, screen.throneGeneration);
+    // Each stage is logged once per server entered.
+    EXPECT_EQ(scene.logged, (std::vector<std::string>{"ENTRY_STAGE phase=selection-first-scene elapsedMs=0",
+                                                      "ENTRY_STAGE phase=selection-controls-ready elapsedMs=0"}));
     previewAnswer(screen, 5, false);  // an older preview request
-    EXPECT_TRUE(screen.previewReady);
+    EXPECT_TRUE(screen.selectionReady);
 }
 
 // The preview's answer goes to the layer the platform shows, whatever the
@@ -93,19 +126,19 @@ TEST(PreviewAnswerTest, TheLayerThatExistsTakesTheAnswer) {
     };
     const Case cases[] = {
         {"selection layer at the creation stage", LoginScreen::kCreation, true, false},
-        {"creation layer at the selection stage", LoginScreen::kSelection, false, true},
+        {"creation layer at the selection stage", LoginScreen::kCharacters, false, true},
         {"both layers", LoginScreen::kCreation, true, true},
-        {"no layer at the selection stage", LoginScreen::kSelection, false, false},
+        {"no layer at the selection stage", LoginScreen::kCharacters, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::ManualUi ui;
-        LoginScreen screen(ui.env(), {});
-        screen.previewShown = true;
+        LoginScreen screen = testing::makeScreen(ui.env());
+        screen.selectionSceneShown = true;
         screen.controlsReady = true;
-        screen.stage = c.stage;
-        screen.selectedSlot = 0;
-        screen.worldSession = std::make_shared<WorldSession>(nullptr, "Vezezoz", net::Characters{});
+        screen.step = c.stage;
+        screen.selectedIndex = 0;
+        screen.session = std::make_shared<WorldSession>(nullptr, "Vezezoz", net::Characters{});
         if (c.selection) screen.selectionLayer.emplace();
         if (c.creation) screen.creationLayer.emplace(ui::CreationLayer{false, true, false});
         previewAnswer(screen, 0, true);
@@ -120,71 +153,65 @@ TEST(PreviewAnswerTest, TheLayerThatExistsTakesTheAnswer) {
     }
 }
 
-TEST(LookAnswerTest, AnUnhandledLookFailureNamesTheLookInEveryMode) {
-    for (const bool sceneMode : {false, true}) {
-        SCOPED_TRACE(sceneMode ? "scene" : "panels");
-        testing::ManualUi ui;
-        LoginScreen screen(ui.env("android"), {});  // the PC handles preview failures itself
-        screen.messageSurface.emplace();
-        screen.previewShown = true;
-        screen.sceneMode = sceneMode;
-        screen.scenePhase = 3;
-        lookAnswer(screen, 0, "missing part chr/a.m3");
-        if (sceneMode) {
-            EXPECT_EQ(screen.statusText,
-                      "Could not load the login scene: Could not load the character look: missing part chr/a.m3");
-        } else {
-            EXPECT_EQ(*screen.messageSurface, "Could not load the character look: missing part chr/a.m3");
-        }
-    }
+TEST(LookAnswerTest, AnUnhandledLookFailureNamesTheLook) {
+    testing::ManualUi ui;
+    LoginScreen screen = testing::makeScreen(ui.env("android"));  // the PC handles preview failures itself
+    screen.selectionSceneShown = true;
+    lookAnswer(screen, screen.throneGeneration + 1, "missing part chr/a.m3");  // an older scene's answer
+    EXPECT_EQ(screen.status, "");
+    lookAnswer(screen, screen.throneGeneration, "missing part chr/a.m3");
+    EXPECT_EQ(screen.status, "Could not load the character look: missing part chr/a.m3");
 }
 
 TEST(SelectionActionTest, EveryActionIsLoggedAndSlotsMoveByOne) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    screen.stage = LoginScreen::kSelection;
-    screen.selectedSlot = 0;
+    SceneHost scene;
+    LoginScreen screen = testing::makeScreen(ui.env(), scene.host());
+    screen.step = LoginScreen::kCharacters;
+    screen.selectedIndex = 0;
     selectionAction(screen, kPrevious, false);
-    EXPECT_EQ(screen.selectedSlot, 0);
+    EXPECT_EQ(screen.selectedIndex, 0);
     selectionAction(screen, kNext, false);
-    EXPECT_EQ(screen.selectedSlot, 1);
+    EXPECT_EQ(screen.selectedIndex, 1);
     selectionAction(screen, kEnter, false);  // the registration without the enter flag does nothing
-    EXPECT_EQ(screen.loginLogLines,
+    EXPECT_EQ(scene.logged,
               (std::vector<std::string>{"LUMORA_SELECTION_ACTION action=6 slot=0",
                                         "LUMORA_SELECTION_ACTION action=5 slot=0",
                                         "LUMORA_SELECTION_ACTION action=1 slot=1"}));
-    screen.blocked = true;
+    screen.busy = true;
     selectionAction(screen, kNext, false);
-    EXPECT_EQ(screen.loginLogLines.size(), 3u);
+    EXPECT_EQ(scene.logged.size(), 3u);
 }
 
 TEST(SelectionActionTest, CreateOpensOnceAndBackReturnsToTheAccountForm) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    screen.stage = LoginScreen::kSelection;
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env());
+    screen.step = LoginScreen::kCharacters;
     selectionAction(screen, kCreate, true);
     EXPECT_FALSE(screen.draft);
     selectionAction(screen, kCreate, false);
     EXPECT_TRUE(screen.draft);
-    EXPECT_EQ(screen.stage, LoginScreen::kCreation);
+    EXPECT_EQ(screen.step, LoginScreen::kCreation);
     EXPECT_TRUE(screen.creationOpen);
     selectionAction(screen, kBack, false);
     EXPECT_FALSE(screen.creationOpen);
-    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
+    EXPECT_TRUE(screen.accountFormShown);
 }
 
 TEST(SelectionActionTest, EnterWithoutACharacterWaitsNoLonger) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
+    LoginScreen screen = testing::makeScreen(ui.env());
     int entryResets = 0;
     screen.entryView.onReset = [&entryResets] { ++entryResets; };
-    screen.stage = LoginScreen::kSelection;
-    screen.previewShown = true;
-    screen.previewReady = true;
+    screen.step = LoginScreen::kCharacters;
+    screen.selectionSceneShown = true;
+    screen.selectionReady = true;
     screen.controlsReady = true;
     selectionAction(screen, kEnter, true);
-    EXPECT_EQ(screen.statusText, "Select a character first.");
-    EXPECT_EQ(screen.waitingMode, 0);
+    EXPECT_EQ(screen.status, "Select a character first.");
+    EXPECT_FALSE(screen.busy);
     EXPECT_TRUE(screen.selectionInput);
     EXPECT_EQ(screen.irisStarts.size(), 1u);
     EXPECT_EQ(entryResets, 1);
@@ -192,10 +219,10 @@ TEST(SelectionActionTest, EnterWithoutACharacterWaitsNoLonger) {
 
 TEST(ServerPanelTest, EnterConfirmsTheRowFirst) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
+    LoginScreen screen = testing::makeScreen(ui.env());
     int confirmed = 0;
     serverSelected(screen, 1);
-    EXPECT_EQ(screen.selectedServer, 1);
+    EXPECT_EQ(screen.selectedIndex, 1);
     serverEnter(screen, false, 1, confirmed);
     EXPECT_EQ(confirmed, 1);
     EXPECT_FALSE(screen.operation);  // no grant: nothing to connect with
@@ -203,8 +230,7 @@ TEST(ServerPanelTest, EnterConfirmsTheRowFirst) {
     EXPECT_EQ(confirmed, 1);
 }
 
-// Wires the creation screen and the account form of a screen to a list of
-// what reached them.
+// Wires the creation screen of a screen to a list of what reached it.
 struct ViewLog {
     explicit ViewLog(LoginScreen& screen) {
         auto& creation = screen.creationScreen;
@@ -220,8 +246,6 @@ struct ViewLog {
         };
         creation.onSyncHairFields = [this](bool flag) { add("sync " + std::to_string(flag)); };
         creation.onUpdateView = [this] { add("update view"); };
-        screen.accountForm.onShow = [this] { add("account form"); };
-        screen.accountForm.onAction = [this](int index) { add("account action " + std::to_string(index)); };
     }
     void add(std::string line) { lines.push_back(std::move(line)); }
     std::vector<std::string> lines;
@@ -254,7 +278,7 @@ TEST(CreationScreenCallbackTest, AnswersReachTheCreationScreenOfTheirRequest) {
         screen.showCharacters();
         selectionAction(screen, kCreate, false);
     };
-    const auto newStep = [](LoginScreen& screen) { ++screen.generation; };
+    const auto newStep = [](LoginScreen& screen) { ++screen.operationGeneration; };
     const auto leftCreation = [](LoginScreen& screen) { screen.showCharacters(); };
     const auto paletteShown = [](LoginScreen& screen) { screen.creationLayer.emplace().palette = true; };
     const auto screenGone = [](LoginScreen& screen) { screen.aliveToken()->store(false); };
@@ -279,12 +303,13 @@ TEST(CreationScreenCallbackTest, AnswersReachTheCreationScreenOfTheirRequest) {
     for (const CreationCase& c : cases) {
         SCOPED_TRACE(c.name);
         testing::ManualUi ui;
-        LoginScreen screen(ui.env(), {});
-        screen.stage = LoginScreen::kSelection;
+        testing::StudioScreen studio;
+        LoginScreen screen = studio.make(ui.env());
+        screen.step = LoginScreen::kCharacters;
         selectionAction(screen, kCreate, false);
-        ASSERT_EQ(screen.stage, LoginScreen::kCreation);
+        ASSERT_EQ(screen.step, LoginScreen::kCreation);
         const int counter = screen.creationCounter;
-        const int generation = screen.generation;
+        const int generation = screen.operationGeneration;
         ViewLog log(screen);
         c.change(screen);
         log.lines.clear();
@@ -305,33 +330,44 @@ TEST(AccountFormCallbackTest, ReListedAccountsShowTheCurrentFormAgain) {
     const AccountFormCase cases[] = {
         {"current form", [](LoginScreen&) {}, true},
         {"server list shown", [](LoginScreen& s) { s.showServers(); }, false},
-        {"screen blocked", [](LoginScreen& s) { s.blocked = true; }, false},
+        {"screen busy", [](LoginScreen& s) { s.busy = true; }, false},
         {"screen not active", [](LoginScreen& s) { s.active = false; }, false},
-        {"a newer step began", [](LoginScreen& s) { ++s.generation; }, false},
+        {"a newer step began", [](LoginScreen& s) { ++s.operationGeneration; }, false},
     };
     for (const AccountFormCase& c : cases) {
         SCOPED_TRACE(c.name);
         testing::ManualUi ui;
-        LoginScreen screen(ui.env(), {});
-        ViewLog log(screen);
+        testing::StudioScreen studio;
+        int built = 0;  // the PC form reads the saved names each time it is built
+        ui::LoginHost host;
+        host.savedAccountNames = [&built] {
+            ++built;
+            return std::vector<std::string>();
+        };
+        LoginScreen screen = studio.make(ui.env(), host);
+        screen.step = LoginScreen::kServers;
         screen.showAccount();
-        const int generation = screen.generation;
+        ASSERT_EQ(built, 1);
+        const int generation = screen.operationGeneration;
         c.change(screen);
-        log.lines.clear();
         accountsRelisted(screen, generation);
-        EXPECT_EQ(log.lines, c.shownAgain ? std::vector<std::string>{"account form"} : std::vector<std::string>{});
+        EXPECT_EQ(built, c.shownAgain ? 2 : 1);
     }
 }
 
 TEST(AccountFormCallbackTest, ActionsAndBackReachTheForm) {
     testing::ManualUi ui;
-    LoginScreen screen(ui.env(), {});
-    ViewLog log(screen);
+    testing::StudioScreen studio;
+    int settings = 0;
+    ui::LoginHost host;
+    host.showSettings = [&settings] { ++settings; };
+    LoginScreen screen = studio.make(ui.env(), host);
     screen.showServers();
-    accountFormAction(screen, 3);
+    accountFormAction(screen, 10);
+    EXPECT_EQ(settings, 1);
     accountFormBack(screen);
-    EXPECT_EQ(screen.stage, LoginScreen::kAccount);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"account action 3", "account form"}));
+    EXPECT_EQ(screen.step, LoginScreen::kAccount);
+    EXPECT_TRUE(screen.accountFormShown);
 }
 
 }  // namespace

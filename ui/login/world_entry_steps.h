@@ -21,16 +21,6 @@ void worldEntryFailed(ui::LoginScreen& screen, int generation, const std::except
 // Back from the world entry or the nation panel to the account form.
 void backToAccount(ui::LoginScreen& screen);
 
-// Progress of the game data preparation, shown on the loading screen.
-using GameDataProgress = std::function<void(std::int64_t done, std::int64_t total, const std::string& name)>;
-GameDataProgress makeGameDataProgress(ui::LoginScreen* screen, UiPoster poster, int generation);
-
-// The 3D scene's answer to a held login step: runs the step when the scene
-// is ready (or, on the PC, when only the selection capture is missing).
-inline constexpr int kSelectionSceneKind = 3;
-void sceneHoldAnswer(ui::LoginScreen& screen, int generation, int sceneKind, bool ok,
-                     const std::function<void()>& heldStep);
-
 // The colour of the iris transition into the world, read at every start.
 void setEntryIrisColour(int red, int green, int blue);
 std::array<int, 3> entryIrisColour();

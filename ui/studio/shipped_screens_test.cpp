@@ -48,7 +48,9 @@ public:
 
 TEST_F(ShippedScreens, EveryScreenLoadsAndDraws) {
     const std::vector<std::string> ids = screenIds();
-    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids.size(), 7u);
+    // Drawn over the 3D scene or inside a panel that draws its own frame: most stays clear.
+    const std::set<std::string> overlays = {"lumora-login-account", "current-notice-takeover"};
     for (const std::string& id : ids) {
         SCOPED_TRACE(id);
         StudioView view(studio, id);
@@ -60,7 +62,7 @@ TEST_F(ShippedScreens, EveryScreenLoadsAndDraws) {
         const std::vector<std::uint32_t> pixels = render(canvas.commands, w, h);
         std::size_t inked = 0;
         for (std::uint32_t p : pixels) inked += (p >> 24) != 0;
-        EXPECT_GT(inked, pixels.size() / 4);
+        EXPECT_GT(inked, overlays.count(id) != 0 ? 0 : pixels.size() / 4);
     }
 }
 
