@@ -25,6 +25,7 @@
 #include "ui/login/native_layer.h"
 #include "ui/login/screen_fixture.h"
 #include "ui/login/takeover_notice.h"
+#include "ui/toolkit/canvas.h"
 #include "ui/login/screen_callbacks.h"
 #include "ui/login/world_entry_steps.h"
 #include "world/session/world_session.h"
@@ -426,6 +427,121 @@ TEST(LauncherCheckTest, AGameDataFailureOffersARetry) {
     EXPECT_EQ(screen.launcher->title, "Loading failed");
     EXPECT_EQ(screen.launcher->barText, "Loading failed. Click to retry.");
     EXPECT_TRUE(screen.launcher->retryAvailable);
+}
+
+// --- the login as a player meets it -----------------------------------------
+
+// The version service answers these bytes; the account service gives its list
+// to the launcher's check, then takes the login with this result.
+struct LoginServices {
+    GamePeer version{sarvel(false)};
+    GamePeer account{sarvel(false)};
+    bool accountUsed;
+
+    LoginServices(const Bytes& versionBytes, std::uint8_t result, bool reachesAccount) : accountUsed(reachesAccount) {
+        version.expect(0x01).reply(versionBytes).stallUntilClientCloses();
+        version.start();
+        if (!accountUsed) return;
+        account.expect(0xF5).reply(fixtures::serverListReply({server("Vezezoz")}, false)).acceptNext();
+        scriptAccountLogin(account, result);
+        account.start();
+    }
+    std::uint32_t accountPort() const { return accountUsed ? account.port() : 1; }
+};
+
+// The layer drawn once onto a fresh bitmap of its size, as 0xAARRGGBB words.
+std::vector<std::uint32_t> rendered(qv::render::CairoPlatform& platform, ui::LoginNativeLayer& layer) {
+    ui::Canvas canvas(layer.width, layer.height);
+    canvas.measurer = &platform;
+    layer.draw(canvas);
+    ui::Bitmap bitmap = platform.createBitmap(layer.width, layer.height);
+    platform.render(bitmap, canvas.commands);
+    std::vector<std::uint32_t> pixels;
+    platform.readPixels(bitmap, pixels);
+    platform.release(bitmap);
+    return pixels;
+}
+
+// Launcher check -> "Update Completed" -> Start -> account form -> typed
+// account and password -> authenticated -> the server list (the service sent
+// no notice). Variants: the service refuses the login with code 7; the version
+// service answers 0A 3D.
+TEST(LoginDemonstration, FromTheLauncherCheckToTheServerList) {
+    enum class Ending { kServers, kRefused, kWrongVersion };
+    struct Case { const char* name; Bytes version; std::uint8_t result; Ending ending; };
+    const Case cases[] = {
+        {"accepted", versionReply(0x3D, 0x0A), 1, Ending::kServers},
+        {"code 7", versionReply(0x3D, 0x0A), 7, Ending::kRefused},
+        {"version 0A 3D", versionReply(0x0A, 0x3D), 1, Ending::kWrongVersion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginServices services(c.version, c.result, c.ending != Ending::kWrongVersion);
+        DebugLogCapture debug;
+        testing::ManualUi ui;
+        testing::StudioScreen studio;
+        Fields fields;  // what the player typed into the platform's boxes
+        ui::LoginHost host;
+        fields.wire(host);
+        int presented = 0;
+        // The least intro scene: loaded and presented at once.
+        host.showIntro = [](ui::LoginHost::Done done) { done(true); };
+        host.scenePresented = [&presented](std::int32_t, ui::LoginHost::Done done) {
+            ++presented;
+            done(true);
+        };
+        net::LoginSettings settings = fastSettings();
+        settings.versionPort = services.version.port();
+        settings.authPort = services.accountPort();
+        LoginScreen screen = studio.make(ui.env(), host, settings);
+        screen.continueStartup();
+        ASSERT_TRUE(screen.launcher);
+        EXPECT_EQ(screen.step, LoginScreen::kLauncher);
+        screen.start();  // the login UI starts: the launcher checks
+        ui.settle();
+        services.version.finish();
+
+        if (c.ending == Ending::kWrongVersion) {
+            EXPECT_EQ(screen.launcher->title, "Connection failed");
+            EXPECT_FALSE(screen.launcherReady);
+            EXPECT_NE(debug.text().find("Launcher version 15626; this client is set for 2621. Account info was not sent."),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(screen.status, "Update Completed");
+        ASSERT_TRUE(screen.launcherReady);
+        screen.launcher->onStart();
+        EXPECT_EQ(presented, 1) << "the intro scene was up before the form";
+        ASSERT_EQ(screen.step, LoginScreen::kAccount);
+        ASSERT_TRUE(screen.accountLayer);
+        EXPECT_FALSE(screen.launcher) << "the launcher gave way to the form";
+
+        // The form's panel in its authored colour where its design rectangle
+        // (312, 164, 400 x 460 of 1024 x 768, fitted and centred) puts it: a
+        // point inside its left margin, half-way down.
+        ui::LoginNativeLayer& form = *screen.accountLayer;
+        const float scale = std::min(form.width / 1024.0f, form.height / 768.0f);
+        const int x = static_cast<int>((form.width - 1024 * scale) / 2 + (312 + 10) * scale);
+        const int y = static_cast<int>((form.height - 768 * scale) / 2 + (164 + 230) * scale);
+        const std::vector<std::uint32_t> pixels = rendered(studio.platform, form);
+        EXPECT_EQ(pixels.at(static_cast<std::size_t>(y * form.width + x)), 0xFF1A2633u) << x << "," << y;
+
+        screen.onAccountCommand(8);  // Log in
+        ui.settle();
+        EXPECT_EQ(services.account.finish(), "");
+        if (c.ending == Ending::kRefused) {
+            EXPECT_EQ(screen.step, LoginScreen::kAccount);
+            ASSERT_TRUE(screen.statusLabel);
+            EXPECT_EQ(screen.statusLabel->text, "The login server rejected the login (code 7).");
+            EXPECT_FALSE(screen.grant);
+        } else {
+            EXPECT_EQ(screen.step, LoginScreen::kServers);
+            ASSERT_TRUE(screen.grant);
+            EXPECT_EQ(screen.grant->servers.size(), 1u);
+        }
+        EXPECT_EQ(fields.passwordCleared, 1);
+        EXPECT_EQ(debug.text().find(kPassword), std::string::npos) << "the password never reaches the log";
+    }
 }
 
 // --- game server connection, takeover and return -----------------------------
