@@ -9,6 +9,10 @@ namespace qv::testing {
 namespace {
 
 constexpr const char* kBladeMesh = "item/npc_blade.m3pmesh";
+// The sets' plugs carry a fine mesh, so that a decode is work enough for a
+// pool to share out.
+constexpr const char* kFineBladeMesh = "item/npc_blade_fine.m3pmesh";
+constexpr int kFineBladeCells = 24;
 
 std::string modelBase(std::int32_t model) { return "chr/npc-" + std::to_string(model); }
 
@@ -24,20 +28,20 @@ void putBody(DataFiles& files, std::int32_t model, float size) {
                                     "npc" + std::to_string(model)));
 }
 
-void putPlug(DataFiles& files, const std::string& path) {
+void putPlug(DataFiles& files, const std::string& path, const char* mesh, int cells) {
     PlugSpec plug;
     plug.name = path;
-    plug.meshPath = kBladeMesh;
+    plug.meshPath = mesh;
     plug.offset = {0.1f, 0, 0};
     files[path] = writePlug(plug);
-    if (!files.contains(kBladeMesh)) files[kBladeMesh] = writePmesh(gridMesh(1, 4, 0.3f).spec);
+    if (!files.contains(mesh)) files[mesh] = writePmesh(gridMesh(cells, 4 * cells, 0.3f).spec);
 }
 
 }  // namespace
 
 void putNpcModel(DataFiles& files, std::int32_t model, const std::vector<render::NpcPlugEntry>& plugs) {
     putBody(files, model, 1.0f);
-    for (const render::NpcPlugEntry& plug : plugs) putPlug(files, plug.path);
+    for (const render::NpcPlugEntry& plug : plugs) putPlug(files, plug.path, kBladeMesh, 1);
 }
 
 NpcModelSet npcModelSet(int count, std::uint32_t seed) {
@@ -50,7 +54,7 @@ NpcModelSet npcModelSet(int count, std::uint32_t seed) {
         spec.plugs = {{spec.model, 0, 0, 3, std::uint32_t(2 * n), prefix + "_a.m3cplug"},
                       {spec.model, 0, 0, 4, std::uint32_t(2 * n + 1), prefix + "_b.m3cplug"}};
         putBody(set.files, spec.model, 0.8f + float(random.byte()) / 640.0f);
-        for (const render::NpcPlugEntry& plug : spec.plugs) putPlug(set.files, plug.path);
+        for (const render::NpcPlugEntry& plug : spec.plugs) putPlug(set.files, plug.path, kFineBladeMesh, kFineBladeCells);
         set.models.push_back(std::move(spec));
     }
     return set;

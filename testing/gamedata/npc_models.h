@@ -31,7 +31,8 @@ struct NpcModelSet {
 };
 
 // `count` models numbered from 20000, each with two plugs tagged 2n and
-// 2n + 1 on joints 3 and 4; `seed` varies their sizes.
+// 2n + 1 on joints 3 and 4 carrying a fine mesh (1,152 triangles); `seed`
+// varies their sizes.
 NpcModelSet npcModelSet(int count, std::uint32_t seed);
 
 }  // namespace qv::testing
