@@ -1,4 +1,5 @@
 #include "ui/login/login_ui.h"
+#include "ui/login/notices.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,23 @@ TEST(LoginUiTest, RetireAfterTheLoginUiIsGoneDoesNothing) {
         retire = ui.retire();
     }
     retire();  // would touch freed memory if the token did not stop it
+}
+
+TEST(MessageNoticeTest, ProgressNeverGoesBackAndStopsAtOneHundred) {
+    MessageNoticeSurface notice;
+    struct Step {
+        std::int32_t percent;
+        std::int32_t expected;
+        bool dirty;
+    };
+    const Step steps[] = {{60, 60, true}, {40, 60, false}, {60, 60, false}, {150, 100, true}, {-5, 100, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.percent);
+        notice.dirty = false;
+        notice.setProgress(step.percent);
+        EXPECT_EQ(notice.progress(), step.expected);
+        EXPECT_EQ(notice.dirty, step.dirty);
+    }
 }
 
 }  // namespace
