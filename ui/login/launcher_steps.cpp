@@ -257,7 +257,7 @@ void LoginScreen::prepareGameData(const std::shared_ptr<core::net::Operation>& o
     try {
         callHost(host_.prepareGameData, "LoginHost.prepareGameData", progress, op);
     } catch (const std::exception& e) {
-        pc::debugLog(std::string("Lumora game data preparation: ") + e.what());
+        callHost(host_.log, "LoginHost.log", std::string("Lumora game data preparation: ") + e.what());
         throw GameDataFailure("Game data preparation failed");
     }
 }

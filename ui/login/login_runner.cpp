@@ -168,6 +168,7 @@ void LoginScreen::failOperation(int generation, const std::exception_ptr& failur
     }
     placeLauncher();
     launcherReady = false;
+    launcher->setActivity(false);
     launcher->resetUpdateState();
     bool dataFailure = false;
     try {

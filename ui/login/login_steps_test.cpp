@@ -414,7 +414,8 @@ TEST(LauncherCheckTest, ServiceFailuresShowConnectionFailedAndLogTheCause) {
 TEST(LauncherCheckTest, AGameDataFailureOffersARetry) {
     HealthyServices services;
     LauncherCase c;
-    c.host.prepareGameData = [](const ui::LoginHost::Progress&, const ui::LoginHost::Operation&) {
+    c.host.prepareGameData = [](const ui::LoginHost::Progress& progress, const ui::LoginHost::Operation&) {
+        progress(1, 9, "Effects");
         throw std::runtime_error("items.tbl: short file");
     };
     LoginScreen screen = c.make(services.version.port(), services.list.port());
@@ -427,6 +428,9 @@ TEST(LauncherCheckTest, AGameDataFailureOffersARetry) {
     EXPECT_EQ(screen.launcher->title, "Loading failed");
     EXPECT_EQ(screen.launcher->barText, "Loading failed. Click to retry.");
     EXPECT_TRUE(screen.launcher->retryAvailable);
+    EXPECT_FALSE(screen.launcher->activity[0] || screen.launcher->activity[1]);
+    EXPECT_NE(std::find(c.logged.begin(), c.logged.end(), "Lumora game data preparation: items.tbl: short file"),
+              c.logged.end());
 }
 
 // --- the login as a player meets it -----------------------------------------
