@@ -158,24 +158,6 @@ std::string scaleText(const AnimatedTransform& node) {
            qv::core::formatFloat(node.scale[2]);
 }
 
-// TODO(objects): replace with m3::AnimatedTransform::sample once it lands.
-Matrix4 restMatrix(const AnimatedTransform& node) {
-    float t[4];
-    float s[4];
-    float r[4];
-    node.translationKeys.sample(t, 0.0f, {node.translation[0], node.translation[1], node.translation[2], 0.0f});
-    node.scaleKeys.sample(s, 0.0f, {node.scale[0], node.scale[1], node.scale[2], 0.0f});
-    node.rotationKeys.sample(r, 0.0f, {node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]});
-    Matrix4 m = qv::render::normalizeQuaternion({r[0], r[1], r[2], r[3]});
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) m[std::size_t(4 * row + column)] *= s[row];
-    }
-    m[12] = t[0];
-    m[13] = t[1];
-    m[14] = t[2];
-    return m;
-}
-
 // The inverse of `matrix` into `inverse`; the inversion's failure text, or
 // nothing when it worked.
 std::string invertInto(const Matrix4& matrix, Matrix4& inverse) {
@@ -296,7 +278,7 @@ private:
         readTransform(reader_, node);
         const bool hidden = node.translation[1] == kHiddenHeight && node.translationKeys.keys.empty();
         if (hidden) ++objects_.hiddenShapeCount;
-        const Matrix4 matrix = restMatrix(node);
+        const Matrix4 matrix = node.sample(0.0f, nullptr);
         std::int32_t slot = -1;
         if (animated(node)) {
             ++objects_.animatedShapeCount;
