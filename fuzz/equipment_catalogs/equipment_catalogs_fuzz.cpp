@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qv::render::EquipmentSlots items{};
         if (entry.slot >= 0 && entry.slot < m3::kEquipmentSlots) items[std::size_t(entry.slot)] = entry.item;
         try {
-            qv::render::equipmentRows(catalog, entry.race, items, false);
+            qv::render::resolveItemParts(catalog, entry.race, items, false);
         } catch (const std::runtime_error&) {
         }
     }

@@ -23,7 +23,7 @@ std::shared_ptr<::m3::Character> ownBody(const EquipJobRequest& request, const E
     PartAppearanceCache& cache = request.looks->parts;
     const std::string race = std::to_string(request.race);
     if (job.lookId == kOwnCommanderLook) {
-        loadCharacter(cache, request.root + "/commander/" + race, request.loader, commanderModelPath(request.race),
+        loadCharacter(cache, request.root + "/commander/" + race, request.loader, commanderBodyPath(request.race),
                       *body);
         return body;
     }
@@ -34,7 +34,7 @@ std::shared_ptr<::m3::Character> ownBody(const EquipJobRequest& request, const E
         if (isUniformForm(model)) {
             ::m3::applyChaosClips(*body);
         } else {
-            body->requireDisguiseRig(model);
+            ::m3::applyDisguiseClips(*body, model);
         }
         if (job.items[6] != 0 || job.items[8] != 0) {
             const PartLoader parts = cachedPartLoader(request.looks, key);
@@ -62,7 +62,7 @@ std::shared_ptr<::m3::Character> ownBody(const EquipJobRequest& request, const E
     }
     const PartLoader parts = cachedPartLoader(request.looks, baseKey);
     applyEquipmentParts(*body, request.loader, request.race, job.items, catalog.get(), parts);
-    if (::m3::addClanAddon(*body, request.loader, request.race, job.clanAddon[0], job.clanAddon[1], parts)) {
+    if (::m3::attachClanAddon(*body, request.loader, request.race, job.clanAddon[0], job.clanAddon[1], parts)) {
         ::m3::Skeleton::animate(*body, 0.0f);
     }
     body->shareTextures();

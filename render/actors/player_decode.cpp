@@ -124,7 +124,7 @@ struct Decode {
                       body);
         const PartLoader parts = cachedPartLoader(request.looks, key);
         applyEquipmentParts(body, appearance, race, items, catalog.get(), parts);
-        if (::m3::addClanAddon(body, appearance, race, attribute(appearance::kClanGrade, 0),
+        if (::m3::attachClanAddon(body, appearance, race, attribute(appearance::kClanGrade, 0),
                                attribute(appearance::kClanKind, 0), parts)) {
             ::m3::Skeleton::animate(body, 0.0f);
         }
@@ -138,7 +138,7 @@ struct Decode {
         if (isUniformForm(lookId)) {
             ::m3::applyChaosClips(body);
         } else {
-            body.requireDisguiseRig(lookId);
+            ::m3::applyDisguiseClips(body, lookId);
         }
         if (items[6] == 0 && items[8] == 0) return body;
         const PartLoader parts = cachedPartLoader(request.looks, key);
@@ -163,7 +163,7 @@ struct Decode {
         if (lookId == kCommanderLook) {
             ::m3::Character commander;
             loadCharacter(request.looks->parts, request.root + "/commander/" + std::to_string(race), files,
-                          commanderModelPath(race), commander);
+                          commanderBodyPath(race), commander);
             return commander;
         }
         return lookId == 0 ? raceBody() : wornModel();
@@ -238,7 +238,7 @@ PlayerRenderer::Instance decodePlayer(const PlayerDecodeRequest& request) {
 
     const bool prepared = preparedLooksEnabled() && !request.previous;
     if (prepared) {
-        if (const auto hit = request.looks->find(request.look, request.root)) {
+        if (const auto hit = request.looks->findPrepared(request.look, request.root)) {
             result.body = hit->body;
             result.cape = hit->cape;
             result.cosmetics = hit->cosmetics;
@@ -268,7 +268,7 @@ PlayerRenderer::Instance decodePlayer(const PlayerDecodeRequest& request) {
     if (!reuse.cape && decode.lookId == 0) decode.cape(result.cape);
 
     throwIfCancelled(request.cancel);
-    if (prepared) request.looks->store(result, request.root);
+    if (prepared) request.looks->storePrepared(result, request.root);
     result.decodeMs = millisecondsSince(start);
     pcshell::logPrint(kLogInfo, kTag, "PLAYER_DECODE_READY id=%d ms=%.2f", decode.id, result.decodeMs);
     return result;

@@ -83,7 +83,7 @@ EquipmentSlots keepSlots(const EquipmentSlots& items, const int (&slots)[N]) {
 
 }  // namespace
 
-std::vector<m3::EquipmentEntry> equipmentRows(const m3::EquipmentCatalog& catalog, std::int32_t race,
+std::vector<m3::EquipmentEntry> resolveItemParts(const m3::EquipmentCatalog& catalog, std::int32_t race,
                                               const EquipmentSlots& items, bool skipLower) {
     std::vector<std::uint32_t> collected;
     for (std::int32_t slot = 0; slot < m3::kEquipmentSlots; ++slot) {

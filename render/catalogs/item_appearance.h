@@ -22,7 +22,7 @@ using EquipmentSlots = std::array<std::uint32_t, m3::kEquipmentSlots>;
 // slot and part decides over its base's), else std::runtime_error "Missing
 // exact Lumora item appearance: <item> race <race> <path>". With `skipLower`
 // a "lower" part of slot 46 is neither required nor collected.
-std::vector<m3::EquipmentEntry> equipmentRows(const m3::EquipmentCatalog& catalog, std::int32_t race,
+std::vector<m3::EquipmentEntry> resolveItemParts(const m3::EquipmentCatalog& catalog, std::int32_t race,
                                               const EquipmentSlots& items, bool skipLower);
 
 // Only the two weapon slots, 6 and 8.

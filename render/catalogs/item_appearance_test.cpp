@@ -45,7 +45,7 @@ std::vector<std::string> paths(const std::vector<m3::EquipmentEntry>& rows) {
 std::string rowsOf(const m3::EquipmentCatalog& catalog, const EquipmentSlots& items, bool skipLower = false) {
     try {
         std::string text;
-        for (const std::string& path : paths(equipmentRows(catalog, 1, items, skipLower))) text += path + " ";
+        for (const std::string& path : paths(resolveItemParts(catalog, 1, items, skipLower))) text += path + " ";
         return text;
     } catch (const std::runtime_error& e) {
         return e.what();
@@ -71,7 +71,7 @@ TEST(ItemAppearance, CollectsBaseAndVariantRowsInCatalogOrder) {
     base[4] = 120000;
     EXPECT_EQ(rowsOf(catalog, base), "item/upper_120.m3cpart item/hair_default.m3cpart ")
         << "a base item is collected once";
-    EXPECT_TRUE(equipmentRows(catalog, 2, base, false).empty()) << "another race has no rows";
+    EXPECT_TRUE(resolveItemParts(catalog, 2, base, false).empty()) << "another race has no rows";
 }
 
 TEST(ItemAppearance, RequirementsMustBeInTheCatalog) {

@@ -65,7 +65,7 @@ int applyRows(::m3::Character& character, const ::m3::AssetLoader& loader,
 
 }  // namespace
 
-std::string commanderModelPath(std::int32_t race) { return "live/commander-race-" + std::to_string(race) + ".m3chr"; }
+std::string commanderBodyPath(std::int32_t race) { return "live/commander-race-" + std::to_string(race) + ".m3chr"; }
 
 std::string npcModelPath(std::int32_t id) { return "live/npc-" + std::to_string(id) + ".m3chr"; }
 
@@ -82,7 +82,7 @@ int applyEquipmentParts(::m3::Character& character, const ::m3::AssetLoader& loa
                         const EquipmentSlots& items, const ::m3::EquipmentCatalog* catalog, const PartLoader& parts) {
     ::m3::EquipmentCatalog local;
     const ::m3::EquipmentCatalog& used = catalogOrLocal(catalog, loader, local);
-    return applyRows(character, loader, equipmentRows(used, race, items, false), items, parts, false);
+    return applyRows(character, loader, resolveItemParts(used, race, items, false), items, parts, false);
 }
 
 int attachNpcWeapons(::m3::Character& character, const ::m3::AssetLoader& loader, std::int32_t /*model*/,
@@ -91,7 +91,7 @@ int attachNpcWeapons(::m3::Character& character, const ::m3::AssetLoader& loader
     ::m3::EquipmentCatalog local;
     const ::m3::EquipmentCatalog& used = catalogOrLocal(catalog, loader, local);
     const EquipmentSlots weapons = weaponItems(items);
-    return applyRows(character, loader, equipmentRows(used, race, weapons, false), weapons, parts, true);
+    return applyRows(character, loader, resolveItemParts(used, race, weapons, false), weapons, parts, true);
 }
 
 std::shared_ptr<const ::m3::EquipmentCatalog> equipmentCatalog(PlayerRenderer::LookCache& looks,
@@ -117,7 +117,7 @@ std::shared_ptr<const ::m3::EquipmentCatalog> equipmentCatalog(PlayerRenderer::L
 
 namespace m3 {
 
-bool addClanAddon(Character& character, const AssetLoader& loader, std::int32_t race, std::int32_t grade,
+bool attachClanAddon(Character& character, const AssetLoader& loader, std::int32_t race, std::int32_t grade,
                   std::int32_t kind, const qv::render::PartLoader& parts) {
     const bool switched = kind >= 1 && kind <= qv::render::kMaxClanGrade;
     const bool gradeValid = grade >= 1 && grade <= qv::render::kMaxClanGrade;

@@ -22,7 +22,7 @@ namespace qv::render {
 
 // "live/commander-race-" + race + ".m3chr" and "live/npc-" + id + ".m3chr",
 // numbers in decimal with their sign.
-std::string commanderModelPath(std::int32_t race);
+std::string commanderBodyPath(std::int32_t race);
 std::string npcModelPath(std::int32_t id);
 
 // The rebirth level of every item that has one: read on first use from
@@ -30,7 +30,7 @@ std::string npcModelPath(std::int32_t id);
 // and again by the next caller when that read failed (its error propagates).
 const ::m3::RebirthLevels& rebirthLevelsFor(const ::m3::AssetLoader& loader);
 
-// Appends the catalog parts of the items (equipmentRows for the race): a
+// Appends the catalog parts of the items (resolveItemParts for the race): a
 // skinned part for a row without a bone, a plug on the row's bone for the
 // others, through `parts` when given, else read directly. Each part takes
 // its slot's item id and rebirth level, weapons (slots 6 and 8) are marked;
@@ -59,7 +59,7 @@ namespace m3 {
 // for a race of 1 to 4 or 11 to 13: added when the kind is 1 to 5 (a grade
 // outside 1 to 5 then counts as 5) or else when the grade is 1 to 5. The
 // added part's item id is -5 for a kind of 1 to 5, else 0. True when added.
-bool addClanAddon(Character& character, const AssetLoader& loader, std::int32_t race, std::int32_t grade,
+bool attachClanAddon(Character& character, const AssetLoader& loader, std::int32_t race, std::int32_t grade,
                   std::int32_t kind, const qv::render::PartLoader& parts);
 
 }  // namespace m3

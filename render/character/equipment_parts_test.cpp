@@ -146,7 +146,7 @@ TEST(ClanAddon, AddsTheOrnamentOfRaceAndGrade) {
     };
     for (const Case& c : cases) {
         ::m3::Character character = body(files);
-        EXPECT_EQ(::m3::addClanAddon(character, qv::testing::memoryLoader(files), c.race, c.grade, c.kind, {}),
+        EXPECT_EQ(::m3::attachClanAddon(character, qv::testing::memoryLoader(files), c.race, c.grade, c.kind, {}),
                   c.added != nullptr)
             << c.race << " " << c.grade << " " << c.kind;
         ASSERT_EQ(character.parts.size(), c.added ? 2u : 1u);
@@ -158,7 +158,7 @@ TEST(ClanAddon, AddsTheOrnamentOfRaceAndGrade) {
 }
 
 TEST(SpecialBodies, PathsCarryTheirNumbers) {
-    EXPECT_EQ(commanderModelPath(3), "live/commander-race-3.m3chr");
+    EXPECT_EQ(commanderBodyPath(3), "live/commander-race-3.m3chr");
     EXPECT_EQ(npcModelPath(0), "live/npc-0.m3chr");
     EXPECT_EQ(npcModelPath(-12), "live/npc--12.m3chr");
     EXPECT_EQ(npcModelPath(5905), "live/npc-5905.m3chr");

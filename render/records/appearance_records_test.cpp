@@ -120,23 +120,23 @@ PlayerRenderer::Instance decoded(std::uint32_t item, std::size_t indices = 0) {
 
 TEST(LookCache, FindsCompatibleLooksUnderTheirKeyAndEvictsTheLeastRecentlyUsed) {
     PlayerRenderer::LookCache cache;
-    for (std::uint32_t item = 1; item <= 8; ++item) cache.store(decoded(item), "root");
+    for (std::uint32_t item = 1; item <= 8; ++item) cache.storePrepared(decoded(item), "root");
     EXPECT_EQ(cache.lookCount(), 8u);
 
     PlayerLook wanted = someLook();
     wanted.items[4] = 1;
     wanted.items[30] = 5;  // inventory slots do not matter
-    const auto hit = cache.find(wanted, "root");
+    const auto hit = cache.findPrepared(wanted, "root");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->radius, 1.5f);
     EXPECT_EQ(hit->key, "root");
-    EXPECT_EQ(cache.find(wanted, "other root"), nullptr);
+    EXPECT_EQ(cache.findPrepared(wanted, "other root"), nullptr);
 
-    cache.store(decoded(9), "root");  // evicts item 2: item 1 was just used
+    cache.storePrepared(decoded(9), "root");  // evicts item 2: item 1 was just used
     EXPECT_EQ(cache.lookCount(), 8u);
-    EXPECT_NE(cache.find(wanted, "root"), nullptr);
+    EXPECT_NE(cache.findPrepared(wanted, "root"), nullptr);
     wanted.items[4] = 2;
-    EXPECT_EQ(cache.find(wanted, "root"), nullptr);
+    EXPECT_EQ(cache.findPrepared(wanted, "root"), nullptr);
     EXPECT_EQ(hit->look.items[4], 1u) << "a look handed out stays valid";
 }
 
@@ -147,7 +147,7 @@ TEST(LookCache, KeepsOnlyCpuOnlyDecodesWithinItsBudget) {
     EXPECT_THROW(
         {
             try {
-                cache.store(drawn, "root");
+                cache.storePrepared(drawn, "root");
             } catch (const std::runtime_error& e) {
                 EXPECT_STREQ(e.what(), "Prepared look must be CPU only");
                 throw;
@@ -158,21 +158,21 @@ TEST(LookCache, KeepsOnlyCpuOnlyDecodesWithinItsBudget) {
     cosmetic.cosmetics.items.resize(1);
     cosmetic.cosmetics.items[0].textures.push_back(3);
     try {
-        cache.store(cosmetic, "root");
+        cache.storePrepared(cosmetic, "root");
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Prepared cosmetic must be CPU only");
     }
     PlayerRenderer::Instance huge = decoded(1);
     huge.body.parts[0].texture.pixels.resize(PlayerRenderer::LookCache::kMaxBytes);
-    cache.store(huge, "root");
+    cache.storePrepared(huge, "root");
     EXPECT_EQ(cache.lookCount(), 0u);
 
     // Three looks of 12 MiB: the third pushes the first out.
     for (std::uint32_t item = 1; item <= 3; ++item) {
         PlayerRenderer::Instance big = decoded(item);
         big.body.parts[0].texture.pixels.resize(12u << 20);
-        cache.store(big, "root");
+        cache.storePrepared(big, "root");
     }
     EXPECT_EQ(cache.lookCount(), 2u);
 }
@@ -228,18 +228,18 @@ TEST(CharacterRigs, DisguisesNeedThePlayerRigAndUniformFormsTakeItsRanges) {
     small.joints.resize(23);
     for (std::int32_t form : {26008, 26015, 5870, 5871, 5903, 5904}) {
         ::m3::Character copy = rig;
-        copy.requireDisguiseRig(form);
+        ::m3::applyDisguiseClips(copy, form);
         EXPECT_EQ(copy.jointRanges, ::m3::kPlayerRigRanges) << form;
         copy = small;
         try {
-            copy.requireDisguiseRig(form);
+            ::m3::applyDisguiseClips(copy, form);
             ADD_FAILURE() << form;
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "NPC player disguise requires its original 24-bone rig");
         }
     }
     ::m3::Character other = small;
-    other.requireDisguiseRig(5905);
+    ::m3::applyDisguiseClips(other, 5905);
     EXPECT_EQ(other.jointRanges[0], -1) << "not a disguise: unchanged";
 
     ::m3::applyChaosClips(small);

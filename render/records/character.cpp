@@ -93,12 +93,12 @@ bool isDisguiseForm(std::int32_t form) {
     return false;
 }
 
-void Character::requireDisguiseRig(std::int32_t form) {
-    if (!isDisguiseForm(form)) return;
-    if (joints.size() != kPlayerRigJoints) {
+void applyDisguiseClips(Character& character, std::int32_t lookId) {
+    if (!isDisguiseForm(lookId)) return;
+    if (character.joints.size() != kPlayerRigJoints) {
         throw std::runtime_error("NPC player disguise requires its original 24-bone rig");
     }
-    jointRanges = kPlayerRigRanges;
+    character.jointRanges = kPlayerRigRanges;
 }
 
 void applyChaosClips(Character& character) {

@@ -147,12 +147,6 @@ struct Character {
     // Shares every part's texture pixels with the equal pixels of other
     // characters (TextureImage::sharePixels).
     void shareTextures();
-    // An NPC model worn as a player disguise (forms 26008 to 26015, 5870,
-    // 5871, 5903, 5904) must keep the original 24-joint rig: otherwise
-    // std::runtime_error "NPC player disguise requires its original 24-bone
-    // rig". Its joint ranges then become (16, 1, 23, 15), as a player's.
-    // Other forms change nothing.
-    void requireDisguiseRig(std::int32_t form);
 };
 
 inline constexpr std::size_t kPlayerRigJoints = 24;
@@ -161,6 +155,13 @@ inline constexpr std::array<std::int32_t, 4> kPlayerRigRanges{16, 1, 23, 15};
 // The uniform forms 5905 and 5906: a model with at least the 24 joints of a
 // player rig takes the player's joint ranges; with fewer nothing changes.
 void applyChaosClips(Character& character);
+
+// An NPC model worn as a player disguise (look ids 26008 to 26015, 5870,
+// 5871, 5903, 5904) must keep the original 24-joint rig: otherwise
+// std::runtime_error "NPC player disguise requires its original 24-bone
+// rig". Its joint ranges then become (16, 1, 23, 15), as a player's. Other
+// look ids change nothing.
+void applyDisguiseClips(Character& character, std::int32_t lookId);
 
 // True for the NPC player disguises 26008 to 26015, 5870, 5871, 5903, 5904.
 bool isDisguiseForm(std::int32_t form);

@@ -79,7 +79,7 @@ std::uint64_t PlayerRenderer::Instance::estimatedBytes(bool gpu) const {
     return bytes + bytes / 8;
 }
 
-std::shared_ptr<const PlayerRenderer::PreparedLook> PlayerRenderer::LookCache::find(const PlayerLook& look,
+std::shared_ptr<const PlayerRenderer::PreparedLook> PlayerRenderer::LookCache::findPrepared(const PlayerLook& look,
                                                                                     const std::string& key) {
     std::lock_guard<std::mutex> guard(lock_);
     for (Slot& slot : looks_) {
@@ -91,7 +91,7 @@ std::shared_ptr<const PlayerRenderer::PreparedLook> PlayerRenderer::LookCache::f
     return nullptr;
 }
 
-void PlayerRenderer::LookCache::store(const Instance& instance, const std::string& key) {
+void PlayerRenderer::LookCache::storePrepared(const Instance& instance, const std::string& key) {
     if (!instance.cpuOnly()) throw std::runtime_error("Prepared look must be CPU only");
     for (const Cosmetics::Item& item : instance.cosmetics.items) {
         if (!item.textures.empty() || item.sharedSkin != nullptr) {

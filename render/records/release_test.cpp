@@ -72,7 +72,7 @@ TEST(RendererRelease, RaisesTheCancelFlagBeforeWaitingAndSwallowsTheTasksError) 
     });
     players.current.extraBuffer = makeBuffer();
     const GLuint extra = players.current.extraBuffer;
-    players.lookCache->store(PlayerRenderer::Instance{}, "root");
+    players.lookCache->storePrepared(PlayerRenderer::Instance{}, "root");
     ASSERT_EQ(players.lookCache->lookCount(), 1u);
     players.releaseGpu();
     task.join();

@@ -211,13 +211,13 @@ public:
 
         // The first prepared look with this key whose look builds the same
         // model (PlayerLook::modelCompatible); a hit is marked as used.
-        std::shared_ptr<const PreparedLook> find(const PlayerLook& look, const std::string& key);
+        std::shared_ptr<const PreparedLook> findPrepared(const PlayerLook& look, const std::string& key);
         // Keeps a copy of a CPU-only decode: std::runtime_error "Prepared look
         // must be CPU only" for an instance with GPU objects, "Prepared
         // cosmetic must be CPU only" for a cosmetic item with textures or a
         // shared skin. One above 32 MiB is not kept; otherwise the least
         // recently used looks go until fewer than 8 remain and all fit.
-        void store(const Instance& instance, const std::string& key);
+        void storePrepared(const Instance& instance, const std::string& key);
 
         std::size_t lookCount();
 
