@@ -202,7 +202,7 @@ TEST_F(InputTest, LoginFieldsAndAPasswordDialogTakeRealKeysAndText) {
     EXPECT_FALSE(PcShellProbe::hasDialog(*shell, id));
 }
 
-TEST_F(InputTest, HeldMovementKeysReachTheEngineDownRepeatsThenUp) {
+TEST_F(InputTest, HeldKeysAndPageUpReachTheWorldThenLeavingTearsItDownInOrder) {
     enterWorld();
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_W);
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
@@ -221,6 +221,54 @@ TEST_F(InputTest, HeldMovementKeysReachTheEngineDownRepeatsThenUp) {
     pushKey(SDL_KEYUP, SDL_SCANCODE_PAGEUP);
     pump();
     EXPECT_EQ(uiActions(), std::vector<std::int32_t>{30}) << "queued once, repeats queue nothing";
+
+    // Two leave confirmations answered in a row leave once; a dialog of the
+    // world and a toast of the old game UI never answer or show.
+    qv::testing::LogCapture log;
+    const qv::ui::UiEnv oldEnv = PcShellProbe::gameEnv(*shell);
+    const qv::ui::WorldShellPlatform bundle = shell->shell();
+    bool worldDialogClosed = false;
+    qv::ui::ConfirmRequest other;
+    other.confirmLabel = "Tamam";
+    other.onClose = [&] { worldDialogClosed = true; };
+    const std::int32_t worldDialog = shell->confirm(other);
+    bundle.confirmLeave();
+    bundle.confirmLeave();
+    runTasks();
+    const std::int32_t second = PcShellProbe::nextDialogId(*shell) - 1;
+    DialogSurface* question = PcShellProbe::dialog(*shell, second);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->title, "Oyundan çık");
+    EXPECT_EQ(question->message, "Return to character selection?");
+    EXPECT_EQ(question->confirmLabel, "Çık");
+    EXPECT_EQ(question->cancelLabel, "Vazgeç");
+    PcShellProbe::dialog(*shell, second - 1)->input(kEnter);
+    question->input(kEnter);
+    EXPECT_EQ(PcShellProbe::worldState(*shell), 1) << "left from a task of its own";
+    oldEnv.toast("eski");
+    runTasks();
+    EXPECT_EQ(log.count("dünyadan çıkılıyor"), 1);
+    EXPECT_EQ(PcShellProbe::worldState(*shell), 0);
+    EXPECT_EQ(PcShellProbe::gameUi(*shell), nullptr);
+    EXPECT_EQ(PcShellProbe::nativeWorld(*shell), nullptr);
+    EXPECT_FALSE(PcShellProbe::hasDialog(*shell, worldDialog));
+    EXPECT_FALSE(worldDialogClosed);
+    EXPECT_FALSE(PcShellProbe::toast(*shell)->visible);
+    EXPECT_EQ(log.count("toast: eski"), 0);
+    EXPECT_FALSE(PcShellProbe::loginUi(*shell)->stopped) << "the login screens are back";
+    EXPECT_EQ(PcShellProbe::loginUi(*shell)->sessionClosedText, "Session closed.");
+    const std::vector<std::string> lines = log.lines();
+    auto at = [&lines](const std::string& part) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(part) != std::string::npos) return static_cast<long>(i);
+        }
+        return -1L;
+    };
+    EXPECT_LT(at("dünyadan çıkılıyor"), at("FOCUS_LOST"));
+    EXPECT_LT(at("FOCUS_LOST"), at("ACTIVITY_DESTROYED"));
+    bundle.confirmLeave();
+    runTasks();
+    EXPECT_EQ(PcShellProbe::nextDialogId(*shell), second + 1) << "no question outside the world";
 }
 
 TEST_F(InputTest, TheWorldKeyMap) {

@@ -126,7 +126,7 @@ void PcShell::shutdown() {
     retireSceneSlot(1);
     releaseRetiredSceneHosts(true);
     loginUi_.reset();
-    uiThreadRegistry().clear();
+    uiThreadRegistry().drain();
     launcherOptions_.reset();
     loginFields.clear();
     loginFieldOrder_.clear();

@@ -448,6 +448,8 @@ private:
     // Entering and leaving the world (UI thread).
     void enterWorld(bool fakeSession);
     void leaveWorld(bool withReason, const char* reason);
+    // Asks "Return to character selection?" and leaves on confirmation.
+    void confirmLeaveWorld();
     void endSelectionWalk();
     void releaseHeldInput(bool keepAutoForward);
     void dropDialogsSilently(const std::set<std::int32_t>& ids);

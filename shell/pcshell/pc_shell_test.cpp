@@ -323,16 +323,30 @@ TEST_F(WorldTest, TheWorldShellBundleServesTheShellsClocksFilesAndWaysOut) {
     EXPECT_EQ(log.count("RiveDARozeviz (uyarı): eksik tablo"), 1);
     EXPECT_EQ(bundle.trace, nullptr) << "without MOBILEQV_TRACE";
 
-    // A closed session leaves the world with its reason; a lost connection ends the client.
+    // A closed session leaves the world with its reason; a report for a world
+    // already left is dropped; a lost connection ends the client.
     bundle.sessionClosed("Disconnected");
     runUiTasks();
     EXPECT_EQ(PcShellProbe::worldState(shell), 0);
+    EXPECT_EQ(PcShellProbe::loginUi(shell)->sessionClosedText, "Disconnected");
     EXPECT_TRUE(bundle.leaving());
     EXPECT_TRUE(PcShellProbe::running(shell));
     bundle.sessionClosed("Disconnected \xC2\xB7 zaman aşımı");
     runUiTasks();
-    EXPECT_FALSE(PcShellProbe::running(shell));
-    EXPECT_EQ(log.count("bağlantı kapandı, istemci güvenli kapanıyor: Disconnected"), 1);
+    EXPECT_TRUE(PcShellProbe::running(shell)) << "the old world's report";
+
+    for (const std::string reason : {"Disconnected \xC2\xB7 ", "Disconnected \xC2\xB7 zaman aşımı"}) {
+        PcShellProbe::setRunning(shell, true);
+        PcShellProbe::enterWorld(shell, true);
+        shell.shell().sessionClosed(reason);
+        runUiTasks();
+        EXPECT_FALSE(PcShellProbe::running(shell)) << reason;
+        EXPECT_EQ(PcShellProbe::worldState(shell), 1) << "the shutdown leaves, not the report";
+        EXPECT_EQ(log.count("bağlantı kapandı, istemci güvenli kapanıyor: " + reason), 1);
+        PcShellProbe::leaveWorld(shell, nullptr);
+        EXPECT_EQ(PcShellProbe::loginUi(shell)->stopped, true) << "not brought back while not running";
+        PcShellProbe::loginUi(shell)->onStart();
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ui/gameui/game_ui.h"
 #include "ui/login/loading_screen.h"
 #include "ui/login/login_ui.h"
+#include "ui/toolkit/confirm_request.h"
 #include "ui/world/world_shell.h"
 #include "core/snapshot/snapshot.h"
 #include "world/session/session_transfer.h"
@@ -160,10 +161,7 @@ void PcShell::leaveWorld(bool withReason, const char* reason) {
     resetSceneImages();
     nativeWorld_.reset();  // destroys the native world
     pc::keepDisplayAwake(false);
-    if (focusedTarget != nullptr) {
-        focusedTarget->setFocused(false);
-        focusedTarget = nullptr;
-    }
+    if (focusedTarget != nullptr) updateIme(nullptr);
     worldState_ = 0;
     setWindowTitle(std::string());
     windowInBackground_ = false;
@@ -177,6 +175,25 @@ void PcShell::leaveWorld(bool withReason, const char* reason) {
     } else {
         loginUi_->showSessionClosed(withReason, withReason && reason != nullptr ? reason : std::string());
     }
+}
+
+void PcShell::confirmLeaveWorld() {
+    if (worldState_ != 1 || leaving_) return;
+    qv::ui::ConfirmRequest request;
+    request.title = "Oyundan çık";
+    request.message = "Return to character selection?";
+    request.cancelLabel = "Vazgeç";
+    request.confirmLabel = "Çık";
+    request.onConfirm = [this, alive = gameAlive_] {
+        if (!alive->load()) return;
+        // Left from a task of its own: the dialog is still answering.
+        uiThreadRegistry().post(
+            [this, alive] {
+                if (alive->load()) leaveWorld(false, nullptr);
+            },
+            0);
+    };
+    confirm(std::move(request));
 }
 
 void PcShell::endSelectionWalk() {
@@ -226,11 +243,13 @@ qv::ui::WorldShellPlatform PcShell::shell() {
     };
     bundle.log = [](const std::string& text) { pc::debugLog(std::string(kTag) + ": " + text); };
     bundle.logWarning = [](const std::string& text) { pc::debugLog(std::string(kTag) + " (uyarı): " + text); };
-    bundle.sessionClosed = [this, alive = loginAlive_](const std::string& reason) {
+    // The world of this entry: a report that comes after it was left is dropped.
+    bundle.sessionClosed = [this, alive = gameAlive_](const std::string& reason) {
         uiThreadRegistry().post(
             [this, alive, reason] {
                 if (!alive->load()) return;
-                if (reason.rfind("Disconnected \xC2\xB7 ", 0) == 0) {
+                static constexpr char kGone[] = "Disconnected \xC2\xB7 ";  // 16 bytes
+                if (reason.size() >= sizeof kGone - 1 && reason.compare(0, sizeof kGone - 1, kGone) == 0) {
                     pc::debugLog("bağlantı kapandı, istemci güvenli kapanıyor: " + reason);
                     requestLoopEnd();
                     return;
@@ -251,7 +270,13 @@ qv::ui::WorldShellPlatform PcShell::shell() {
             },
             0);
     };
-    bundle.confirmLeave = [] { qv::core::reportEmptyCallback("WorldShellPlatform.confirmLeave"); };
+    bundle.confirmLeave = [this, alive = loginAlive_] {
+        uiThreadRegistry().post(
+            [this, alive] {
+                if (alive->load()) confirmLeaveWorld();
+            },
+            0);
+    };
     bundle.leaving = [this, alive = loginAlive_] { return !alive->load() || leaving_.load(); };
     if (std::getenv("MOBILEQV_TRACE") != nullptr) {
         bundle.trace = [](const std::string& text) { pc::debugLog("iz: " + text); };

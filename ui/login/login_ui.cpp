@@ -41,7 +41,7 @@ std::unique_ptr<LoadingScreen> LoginUi::takeLoadingScreen(const std::shared_ptr<
 }
 
 void LoginUi::showSessionClosed(bool withReason, const std::string& reason) {
-    sessionClosedText = withReason ? reason : std::string();
+    sessionClosedText = withReason && !reason.empty() ? reason : std::string("Session closed.");
 }
 
 }  // namespace qv::ui

@@ -47,7 +47,7 @@ public:
     // when it is ready and not busy; none otherwise (the slot is then kept).
     std::unique_ptr<LoadingScreen> takeLoadingScreen(const std::shared_ptr<LoadingEntry>& entry);
     // After the world was left without a follow-up: why the session ended,
-    // shown only with a reason.
+    // "Session closed." without a reason.
     void showSessionClosed(bool withReason, const std::string& reason);
 
     // The login screen's Enter, Esc, Left and Right; true when taken.

@@ -77,7 +77,7 @@ void TaskQueue::cancel(std::int32_t id) {
     // `dropped` dies here, outside the lock: its captures may post or cancel.
 }
 
-void TaskQueue::clear() {
+bool TaskQueue::discardAll() {
     std::unordered_map<std::int32_t, std::function<void()>> dropped;
     {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -85,6 +85,16 @@ void TaskQueue::clear() {
         due_.clear();
     }
     // The tasks die outside the lock: their captures may post or cancel.
+    return !dropped.empty();
+}
+
+void TaskQueue::clear() { discardAll(); }
+
+void TaskQueue::drain() {
+    // A task whose captures post again while they die is removed by the next
+    // pass; a queue that keeps refilling itself is given up on after eight.
+    for (int pass = 0; pass < 8 && discardAll(); ++pass) {
+    }
 }
 
 std::int32_t TaskQueue::msUntilNextDue() {

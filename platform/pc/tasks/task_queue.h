@@ -43,8 +43,12 @@ public:
     // due entry stays and is dropped when the queue meets it.
     void cancel(std::int32_t id);
 
-    // Discards every task without running it (the shell's shutdown).
+    // Discards every task without running it; tasks posted by the dying
+    // captures stay queued.
     void clear();
+    // The shell's shutdown: discards every task without running it, again
+    // for what the dying tasks post, at most eight passes.
+    void drain();
 
     // Whole milliseconds until the earliest live task is due, 0 when it is
     // overdue, -1 when none waits. Cancelled entries met on the way are dropped.
@@ -68,6 +72,9 @@ public:
     bool onOwnerThread() const;
 
 private:
+    // One pass of `clear`; true when it found tasks.
+    bool discardAll();
+
     Clock clock_;
     mutable std::mutex mutex_;
     std::multimap<double, std::int32_t> due_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -128,6 +129,34 @@ TEST_F(ManualClockQueue, ClearDiscardsEveryTaskWithoutRunningIt) {
     EXPECT_EQ(ran, "");
     EXPECT_EQ(queue.msUntilNextDue(), -1);
     EXPECT_EQ(post("c", 0), 3);  // ids go on
+}
+
+// Held by a task: when the task is destroyed it posts the next link of the
+// chain, `left` more times.
+struct Chain {
+    Chain(TaskQueue& queue, int left) : queue(queue), left(left) {}
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
+    ~Chain() {
+        if (left > 0) queue.post([next = std::make_shared<Chain>(queue, left - 1)] {}, 0);
+    }
+    TaskQueue& queue;
+    int left;
+};
+
+TEST_F(ManualClockQueue, DrainRemovesWhatDyingTasksPostButStopsAfterEightPasses) {
+    queue.post([chain = std::make_shared<Chain>(queue, 3)] {}, 0);
+    queue.drain();
+    EXPECT_EQ(queue.msUntilNextDue(), -1) << "three reposts are removed by later passes";
+
+    queue.post([chain = std::make_shared<Chain>(queue, 8)] {}, 0);
+    queue.drain();
+    EXPECT_EQ(queue.msUntilNextDue(), 0) << "after eight passes the last repost stays queued";
+    queue.drain();
+    EXPECT_EQ(queue.msUntilNextDue(), -1);
+    now += 1;
+    queue.runDue(256);
+    EXPECT_EQ(ran, "");
 }
 
 TEST_F(ManualClockQueue, TheOwnerCanBeTakenOver) {
