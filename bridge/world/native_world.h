@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge/world/preview_natives.h"
 #include "render/records/engine.h"
@@ -15,6 +17,27 @@ class AssetSource;
 }
 
 namespace qv::native {
+
+// The scene image the game UI keeps asking for, with its small overlay
+// picture; under its own mutex, never the world mutex.
+struct SceneImageRequest {
+    struct Overlay {
+        std::uint32_t sequence = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::vector<std::int32_t> pixels;
+    };
+
+    std::mutex mutex;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t values[2] = {};
+    bool active = false;
+    double deadline = 0;  // seconds of the steady clock
+    std::uint32_t revision = 0;
+    std::shared_ptr<const Overlay> overlay;
+    std::uint32_t overlaySequence = 0;
+};
 
 // One world session of the phone platform's native-activity contract: the
 // engine, its load thread and the record the engine keeps a pointer to (the
@@ -48,6 +71,7 @@ struct NativeApp {
     double loaderEndTime = 0.0;
     // The preview renders' textures as the UI imports them (UI thread).
     PreviewReports previews;
+    SceneImageRequest sceneImage;
 };
 
 // Whether a world that is not shown keeps simulating (background ticks).

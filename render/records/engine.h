@@ -20,6 +20,7 @@
 #include "render/records/live_player.h"
 #include "render/records/path_grid.h"
 #include "render/records/player_records.h"
+#include "render/records/preview_requests.h"
 #include "render/records/previews.h"
 #include "render/records/renderers.h"
 #include "render/records/resident_zones.h"
@@ -210,6 +211,8 @@ public:
     CustomizationPreviewGpu customization;
     MonsterPreviewGpu monsterPreviews[2];
     InspectionPreviewGpu inspection;
+    // What the UI asks the preview renderers for, and their finished pictures.
+    PreviewRenderers previews;
     // Readers of game data, assigned by the load.
     Reader assetLoader;
     Reader baseLoader;

@@ -290,10 +290,7 @@ std::int32_t PcShell::uiLanguage() {
     return language == "en" ? 1 : language == "es" ? 2 : 0;
 }
 
-bool PcShell::capsLock() {
-    pending("LoginUiPlatform.capsLock");
-    return false;
-}
+bool PcShell::capsLock() { return pc::capsLockOn(); }
 
 bool PcShell::reservedFlag() { return false; }
 
@@ -340,45 +337,6 @@ bool PcShell::reservedFlagB() { return false; }
 bool PcShell::reservedFlagC() { return false; }
 
 bool PcShell::reservedTrue() { return true; }
-
-qv::ui::Bitmap PcShell::requestSceneImage(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-    pending("GameUiPlatform.requestSceneImage");
-    return {};
-}
-
-void PcShell::setSceneImageOverlay(std::int32_t, std::int32_t, const std::vector<std::int32_t>&) {
-    pending("GameUiPlatform.setSceneImageOverlay");
-}
-
-qv::ui::Bitmap PcShell::requestLookImage(const void*, const std::vector<std::int32_t>&,
-                                         const std::vector<std::int32_t>&, std::int32_t, std::int32_t) {
-    pending("GameUiPlatform.requestLookImage");
-    return {};
-}
-
-qv::ui::Bitmap PcShell::requestPreviewImageB(const void*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-    pending("GameUiPlatform.requestPreviewImageB");
-    return {};
-}
-
-qv::ui::Bitmap PcShell::requestPreviewImageA(const void*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
-    pending("GameUiPlatform.requestPreviewImageA");
-    return {};
-}
-
-qv::ui::Bitmap PcShell::requestPreviewSlotImage(std::int32_t, const void*, std::int32_t, std::int32_t,
-                                                const std::vector<std::int32_t>&) {
-    pending("GameUiPlatform.requestPreviewSlotImage");
-    return {};
-}
-
-qv::ui::Bitmap PcShell::requestPreviewSlot0Image(const void*, std::int32_t, std::int32_t,
-                                                 const std::vector<std::int32_t>&) {
-    pending("GameUiPlatform.requestPreviewSlot0Image");
-    return {};
-}
-
-bool PcShell::previewSlot0Current() { return false; }
 
 // The embedded web view has no stand-in here: the guide never opens.
 bool PcShell::guideOpen(const void*, qv::ui::GuideRect) { return false; }

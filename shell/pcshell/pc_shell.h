@@ -275,6 +275,10 @@ private:
         std::int32_t parameters[5] = {};
         std::int64_t changes = 0;
     };
+    // Counts a change when it held anything, then forgets image, key and values.
+    static void resetImageHolder(SceneImageHolder& holder);
+    // Drops the image and clears the first two values; key and count stay.
+    static void dropHeldImage(SceneImageHolder& holder);
     static SceneImageHolder countedHolder() {
         SceneImageHolder holder;
         holder.changes = 1;
@@ -456,6 +460,9 @@ private:
     void releaseDemoThrone();
     void graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& window);
     void resetSceneImages();
+    // Preview renderer A or B for an owner key (slots 36 and 37).
+    qv::ui::Bitmap keyedPreview(bool rendererA, const void* owner, std::int32_t a, std::int32_t b, std::int32_t width,
+                                std::int32_t height);
     void retireSceneSlot(int slot);
     void releaseRetiredSceneHosts(bool all);
     void requestLoopEnd();

@@ -178,6 +178,49 @@ TEST_F(ShellTest, TheShutdownDetachesTheViewsOfBothSceneSlotsAtOnce) {
     EXPECT_EQ(qv::core::emptyCallbackCount() - emptyBefore, 1u) << "the missing destroy is reported";
 }
 
+TEST_F(ShellTest, TheSmallPortOperationsAnswerAsTheirSlotsSay) {
+    PcShell shell(parsed({}));
+    PcShellProbe::giveLoginUi(shell);
+    PcShellProbe::setRunning(shell, true);
+    qv::ui::LoginUiPlatform& login = shell;
+    qv::ui::GameUiPlatform& game = shell;
+    for (const char* link : {"ftp://tarnwick.example", "tarnwick.example", "", "HTTP://tarnwick.example",
+                             "javascript:alert(1)", " https://tarnwick.example"}) {
+        EXPECT_FALSE(login.openUrl(link)) << link;
+        EXPECT_FALSE(game.openUrl(link)) << link;
+    }
+    EXPECT_EQ(&login.sceneBridge(), static_cast<qv::ui::SceneBridgePort*>(&shell));
+    EXPECT_EQ(game.versionText(), "PC475");
+    const std::int32_t language = login.uiLanguage();
+    EXPECT_TRUE(language == 0 || language == 1 || language == 2);
+    EXPECT_FALSE(login.reservedFlag());
+    EXPECT_EQ(game.reservedHandle(), nullptr);
+    EXPECT_FALSE(game.reservedFlagA());
+    EXPECT_FALSE(game.reservedFlagB());
+    EXPECT_FALSE(game.reservedFlagC());
+    EXPECT_TRUE(game.reservedTrue());
+    // The guide has no web view here: nothing opens, its state stays zero.
+    int owner = 0;
+    EXPECT_FALSE(game.guideOpen(&owner, {0, 0, 400, 300}));
+    const qv::ui::GuideState state = game.guideState(&owner);
+    EXPECT_EQ(state.state, 0);
+    EXPECT_EQ(state.canGoBack, 0);
+    EXPECT_EQ(state.canGoForward, 0);
+    EXPECT_EQ(state.lastError, 0);
+    // Scene pictures need an engine.
+    EXPECT_EQ(game.requestSceneImage(64, 64, 0, 0).handle, 0);
+    EXPECT_FALSE(game.previewSlot0Current());
+
+    // The four ways out: each stops the loop and tells whether a stop was already asked.
+    EXPECT_FALSE(login.requestExit3());
+    EXPECT_FALSE(PcShellProbe::running(shell));
+    PcShellProbe::setRunning(shell, true);
+    EXPECT_TRUE(login.requestExit1());
+    EXPECT_TRUE(login.requestExit2());
+    EXPECT_TRUE(login.requestExit4());
+    EXPECT_FALSE(PcShellProbe::running(shell));
+}
+
 // An offscreen main window (the engine's window handle) with a headless GLES
 // context current: the native world can start its surface here.
 struct WorldTest : ShellTest {
@@ -347,6 +390,71 @@ TEST_F(WorldTest, TheWorldShellBundleServesTheShellsClocksFilesAndWaysOut) {
         EXPECT_EQ(PcShellProbe::loginUi(shell)->stopped, true) << "not brought back while not running";
         PcShellProbe::loginUi(shell)->onStart();
     }
+}
+
+TEST_F(WorldTest, SceneAndPreviewPicturesAnswerWithTheirHandlesAndResetTheirHolders) {
+    PcShell shell(parsed({}));
+    PcShellProbe::giveLoginUi(shell);
+    PcShellProbe::setDataRoot(shell, root.path().string());
+    PcShellProbe::setRunning(shell, true);
+    PcShellProbe::enterWorld(shell, true);
+    qv::ui::GameUiPlatform& game = shell;
+    struct Case {
+        int width, height, handle;
+    };
+    for (const Case c : {Case{31, 100, 0}, Case{32, 32, -2000001}, Case{1536, 2048, -2000001}, Case{0, 0, 0}}) {
+        const qv::ui::Bitmap image = game.requestSceneImage(c.width, c.height, 1, 2);
+        EXPECT_EQ(image.handle, c.handle) << c.width << " x " << c.height;
+        EXPECT_EQ(image.width, c.handle != 0 ? c.width : 0);
+    }
+
+    // Preview B: the same key and values keep the image, a new height resets it first.
+    int owner = 0;
+    auto& holder = PcShellProbe::previewB(shell);
+    const qv::ui::Bitmap first = game.requestPreviewImageB(&owner, 3, 4, 64, 64);
+    EXPECT_EQ(first.handle, -2000200);
+    holder.image = std::make_shared<int>(1);
+    const std::int64_t changes = holder.changes;
+    EXPECT_EQ(game.requestPreviewImageB(&owner, 3, 4, 64, 64).handle, -2000200);
+    EXPECT_NE(holder.image, nullptr);
+    EXPECT_EQ(game.requestPreviewImageB(&owner, 3, 4, 64, 80).height, 80);
+    EXPECT_EQ(holder.image, nullptr);
+    EXPECT_EQ(holder.changes, changes + 1);
+    EXPECT_EQ(game.requestPreviewImageB(&owner, 0, 4, 64, 80).handle, 0) << "refused by the renderer";
+    EXPECT_EQ(holder.parameters[3], 80) << "a refusal changes nothing";
+    int stranger = 0;
+    EXPECT_EQ(game.requestPreviewImageB(&stranger, 0, 0, 0, 0).handle, 0);
+    EXPECT_EQ(holder.owner, &owner) << "another key cannot release it";
+    EXPECT_EQ(game.requestPreviewImageA(&owner, 3, 4, 64, 64).handle, -2000400);
+    game.requestPreviewImageB(&owner, 0, 0, 0, 0);
+    EXPECT_EQ(holder.owner, nullptr);
+
+    // Preview slots by index; slot 0 answers only with a finished render.
+    const std::vector<std::int32_t> pose = {1, 100, 0, 0, 0};
+    EXPECT_EQ(game.requestPreviewSlotImage(4, &owner, 64, 64, pose).handle, 0);
+    EXPECT_EQ(game.requestPreviewSlotImage(2, &owner, 64, 64, pose).handle, -2000102);
+    EXPECT_EQ(game.requestPreviewSlotImage(2, &owner, 64, 64, {5, 100, 0, 0, 0}).handle, 0) << "race 5";
+    EXPECT_EQ(game.requestPreviewSlot0Image(&owner, 64, 64, {1, 100, 0, 0, 0, 0xFFFFFF, 0, 0}).handle, 0);
+    EXPECT_FALSE(game.previewSlot0Current());
+
+    // The look: 54 appearance values, and the key that holds it releases it.
+    const std::vector<std::int32_t> appearance(54, 7);
+    EXPECT_EQ(game.requestLookImage(&owner, std::vector<std::int32_t>(53, 7), {0, 1, 0, 0}, 64, 64).handle, 0);
+    EXPECT_EQ(game.requestLookImage(&owner, appearance, {0, 1, 0, 0}, 64, 64).handle, -2000300);
+    EXPECT_EQ(game.requestLookImage(&stranger, appearance, {0, 1, 0, 0}, 0, 0).handle, 0);
+    EXPECT_EQ(PcShellProbe::look(shell).owner, &owner);
+
+    // A short overlay picture is refused, not read past its end.
+    game.setSceneImageOverlay(8, 8, std::vector<std::int32_t>(63, 1));
+    {
+        qv::native::NativeApp* app = PcShellProbe::nativeWorld(shell);
+        std::lock_guard<std::mutex> hold(app->sceneImage.mutex);
+        EXPECT_EQ(app->sceneImage.overlay, nullptr);
+    }
+
+    PcShellProbe::leaveWorld(shell, nullptr);
+    EXPECT_EQ(PcShellProbe::look(shell).owner, nullptr) << "leaving forgets every key";
+    EXPECT_EQ(game.requestPreviewImageB(&owner, 3, 4, 64, 64).handle, 0) << "no engine outside the world";
 }
 
 }  // namespace

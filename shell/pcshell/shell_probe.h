@@ -105,6 +105,8 @@ struct PcShellProbe {
     static std::int32_t hotbarGrab(const PcShell& shell) { return shell.hotbarGrab.kind; }
     static void setCtrl(PcShell& shell, bool held) { shell.ctrlHeld = held; }
     static void startWorld(PcShell& shell) { shell.enterWorld(true); }
+    static PcShell::SceneImageHolder& previewB(PcShell& shell) { return shell.sceneImages_.previewB; }
+    static PcShell::SceneImageHolder& look(PcShell& shell) { return shell.sceneImages_.look; }
 };
 
 }  // namespace pcshell

@@ -214,16 +214,10 @@ void PcShell::graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& /*wi
 }
 
 void PcShell::resetSceneImages() {
-    auto reset = [](SceneImageHolder& holder) {
-        if (holder.image || holder.parameters[0] != 0 || holder.parameters[1] != 0) ++holder.changes;
-        holder.image.reset();
-        holder.owner = nullptr;
-        for (std::int32_t& value : holder.parameters) value = 0;
-    };
-    reset(sceneImages_.look);
-    reset(sceneImages_.previewB);
-    reset(sceneImages_.previewA);
-    reset(sceneImages_.scene);
+    resetImageHolder(sceneImages_.look);
+    resetImageHolder(sceneImages_.previewB);
+    resetImageHolder(sceneImages_.previewA);
+    resetImageHolder(sceneImages_.scene);
     for (SceneImageHolder& slot : sceneImages_.previewSlots) slot.image.reset();
 }
 
