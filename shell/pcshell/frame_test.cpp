@@ -136,6 +136,28 @@ TEST_F(FrameTest, TheSceneDrawsUnderTheReplayedUiAndAHoldCopyTakesTheFinishedFra
     PcShellProbe::releaseRetired(*shell, true);
 }
 
+TEST_F(FrameTest, TheLoginSideLetsItsHeldScreenGoOnceWhenDestroyed) {
+    open(320, 200);
+    qv::ui::LoginUi& login = *PcShellProbe::loginUi(*shell);
+    qv::ui::ThroneView throne(shell->throneHost(), shell->releaseText(), nullptr);
+    shell->attachThroneView(&throne);
+    login.sceneBridge.holdScreen(3, true, [](bool) {});
+    for (int turn = 0; turn < 8 && !shell->isShown(); ++turn) {
+        shell->requestRedraw();
+        shell->frame();
+        runTasks();
+    }
+    ASSERT_TRUE(shell->isShown());
+    const std::int32_t generation = login.sceneBridge.generation;
+    login.onDestroy();
+    EXPECT_FALSE(shell->isShown());
+    EXPECT_EQ(login.sceneBridge.generation, generation + 1);
+    login.onDestroy();
+    EXPECT_EQ(login.sceneBridge.generation, generation + 1) << "torn down once";
+    shell->detachThroneView();
+    PcShellProbe::releaseRetired(*shell, true);
+}
+
 TEST_F(FrameTest, CopiesOfTheSceneAloneAndOfPlainScreens) {
     open(320, 200);
     ColourPanel panel(0xFF2020E0, 0, 0, 320, 200);

@@ -32,7 +32,10 @@ void LoginUi::onBackPressed() {
 void LoginUi::onStart() { stopped = false; }
 
 void LoginUi::onDestroy() {
+    if (destroyed) return;
     destroyed = true;
+    // The held screen and the bridge's posted work go with the login side.
+    sceneBridge.release();
     throneView.reset();
 }
 

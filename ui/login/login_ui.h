@@ -41,7 +41,8 @@ public:
     // The login screens sleep while the world is shown and come back after it.
     void onStop();
     void onStart();
-    // Tears the login side down before its owner deletes it.
+    // Tears the login side down before its owner deletes it, once: the
+    // scene bridge lets its held screen and posted work go.
     void onDestroy();
     // The loading screen prepared for this entry, handed over to the game UI
     // when it is ready and not busy; none otherwise (the slot is then kept).
