@@ -254,8 +254,10 @@ bool PcShell::requestExit2() { return requestExit1(); }
 bool PcShell::requestExit3() { return requestExit1(); }
 bool PcShell::requestExit4() { return requestExit1(); }
 
+// Links reach the browser only over https: a plain http page could be swapped
+// on the way for a look-alike that asks for the account's password.
 bool PcShell::openUrl(const std::string& address) {
-    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return false;
+    if (!address.starts_with("https://")) return false;
     return pc::openUrl(address);
 }
 

@@ -17,6 +17,7 @@
 #include "bridge/world/native_world.h"
 #include "core/diag/log.h"
 #include "core/snapshot/snapshot.h"
+#include "platform/pc/desktop/fake_programs.h"
 #include "platform/pc/tasks/task_queue.h"
 #include "platform/pc/window/main_window.h"
 #include "render/records/live_player.h"
@@ -140,6 +141,21 @@ TEST_F(ShellTest, TheEnvironmentScalesItsTapLimitAndSilencesItselfWithItsFlag) {
     work->await(60000);
     EXPECT_TRUE(jobRan.load());
     EXPECT_EQ(work->pending(), 0);
+}
+
+TEST_F(ShellTest, OnlyHttpsLinksReachTheBrowser) {
+    pc::testing::FakePrograms programs;
+    const std::string log = programs.file("opened.log");
+    programs.add("xdg-open", "echo \"$1\" >> '" + log + "'\ntouch '" + log + ".done'");
+    PcShell shell(ShellOptions{});
+
+    for (const char* refused : {"http://example.com/account", "HTTPS://example.com", "ftp://example.com", "file:///etc/passwd",
+                                "example.com", ""}) {
+        EXPECT_FALSE(shell.openUrl(refused)) << refused;
+    }
+    EXPECT_TRUE(shell.openUrl("https://example.com/account"));
+    while (!fs::exists(log + ".done")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(programs.dir().read("opened.log"), "https://example.com/account\n");
 }
 
 TEST_F(ShellTest, AShellThatNeverStartedIsDestroyedCleanly) {
