@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bridge/world/native_world.h"
@@ -156,6 +157,30 @@ TEST_F(ShellTest, OnlyHttpsLinksReachTheBrowser) {
     EXPECT_TRUE(shell.openUrl("https://example.com/account"));
     while (!fs::exists(log + ".done")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(programs.dir().read("opened.log"), "https://example.com/account\n");
+}
+
+TEST_F(ShellTest, TheLoginHostReachesTheShell) {
+    PcShell shell(ShellOptions{});
+    qv::ui::LoginUi login(shell);
+    const qv::ui::LoginHost host = login.host();
+
+    EXPECT_FALSE(host.openUrl("http://example.com"));  // the shell's https rule holds through the bundle
+    {
+        qv::testing::LogCapture log;
+        host.log("login trace line");
+        EXPECT_EQ(log.count("login trace line"), 1);
+    }
+    const std::vector<std::pair<std::int32_t, std::string>> nations = {
+        {1, "screen-ka"}, {2, "screen-el"}, {0, "screen-el"}, {7, "screen-el"}};
+    for (const auto& [nation, id] : nations) EXPECT_EQ(host.nationScreenId("screen", nation), id) << nation;
+
+    EXPECT_FALSE(host.sceneShown());
+    const std::int32_t generation = login.sceneBridge.generation;
+    host.resetScene();  // late answers of the old scene are ignored from now on
+    EXPECT_EQ(login.sceneBridge.generation, generation + 1);
+
+    host.exitFromLauncher();
+    EXPECT_TRUE(shell.requestExit1());  // the main loop was already told to end
 }
 
 TEST_F(ShellTest, AShellThatNeverStartedIsDestroyedCleanly) {

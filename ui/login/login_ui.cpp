@@ -11,7 +11,52 @@ LoginUi::LoginUi() = default;
 
 LoginUi::~LoginUi() = default;
 
-LoginUi::LoginUi(LoginUiPlatform& platform) { sceneBridge.port = &platform.sceneBridge(); }
+LoginUi::LoginUi(LoginUiPlatform& platform) : platform_(&platform) { sceneBridge.port = &platform.sceneBridge(); }
+
+LoginHost LoginUi::host() {
+    LoginHost host;
+    if (platform_ == nullptr) return host;
+    // The four ways out all end the main loop; whether one was asked before
+    // does not matter to the flow.
+    host.exitFromSelection = [this] { platform_->requestExit1(); };
+    host.exitFromLauncher = [this] { platform_->requestExit2(); };
+    host.exitForUpdate = [this] { platform_->requestExit3(); };
+    host.exitApplication = [this] { platform_->requestExit4(); };
+    host.openUrl = [this](const std::string& url) { return platform_->openUrl(url); };
+    host.showSettings = [this] { platform_->showSettings(); };
+    host.requestRedraw = [this] { platform_->requestRedraw(); };
+    host.showField = [this](const std::string& id, RectF rect, bool masked, float fontSize, std::int32_t colour,
+                            std::int32_t maxLength) {
+        platform_->showField(id, rect, masked, fontSize, colour, maxLength);
+    };
+    host.styleField = [this](const std::string& id, const EmbeddedField& style) { platform_->styleField(id, style); };
+    host.hideField = [this](const std::string& id) { platform_->hideField(id); };
+    host.setFieldValue = [this](const std::string& id, bool value) { platform_->setFieldEnabled(id, value); };
+    host.fieldText = [this](const std::string& id) { return platform_->fieldText(id); };
+    host.setFieldText = [this](const std::string& id, const std::string& text) { platform_->setFieldText(id, text); };
+    host.scenePresented = [this](std::int32_t screen, LoginHost::Done done) {
+        sceneBridge.presented(screen, std::move(done));
+    };
+    host.sceneReveal = [this](std::int32_t screen, LoginHost::Done done) { sceneBridge.reveal(screen, std::move(done)); };
+    host.sceneHoldScreen = [this](std::int32_t screen, LoginHost::Done done) {
+        sceneBridge.holdScreen(screen, true, std::move(done));
+    };
+    host.sceneShown = [this] { return sceneBridge.heldAndReady(); };
+    host.resetScene = [this] { sceneBridge.release(); };
+    host.log = [this](const std::string& line) { platform_->log(line); };
+    host.maintenanceLanguage = [this] {
+        switch (platform_->uiLanguage()) {
+            case 1: return core::protocol::MaintenanceLanguage::English;
+            case 2: return core::protocol::MaintenanceLanguage::Spanish;
+            default: return core::protocol::MaintenanceLanguage::Default;
+        }
+    };
+    host.capsLockOn = [this] { return platform_->capsLock(); };
+    host.nationScreenId = [](const std::string& base, std::int32_t nation) {
+        return base + (nation == 1 ? "-ka" : "-el");
+    };
+    return host;
+}
 
 std::function<void()> LoginUi::retire() {
     return life_.guard([this] {

@@ -61,6 +61,11 @@ public:
     // The flow's step for the crash record: 0 launcher, 1 account, ...
     std::int32_t stage() const { return flowStage; }
 
+    // The bundle through which the login screen reaches this login UI and its
+    // platform; each member captures only the login UI. Without a platform
+    // every member keeps its safe default.
+    LoginHost host();
+
     // The still image between two 3D scenes.
     SceneBridge sceneBridge;
     // The login screen shows the account form and is not busy: Enter in a
@@ -92,6 +97,7 @@ public:
     std::vector<std::unique_ptr<Surface>> retiredNotices;
 
 private:
+    LoginUiPlatform* platform_ = nullptr;
     // Last member, so the token says "gone" before anything else is torn down.
     LifeToken life_;
 };
