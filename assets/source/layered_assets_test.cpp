@@ -1,5 +1,6 @@
 #include "assets/source/layered_assets.h"
 
+#include "testing/support/error_text.h"
 #include "testing/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,8 @@ namespace {
 
 using pcshell::LayeredAssets;
 
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::core::AssetError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::core::AssetError;
+using qv::testing::errorText;
 
 class LayeredAssetsTest : public ::testing::Test {
 protected:
@@ -47,12 +41,12 @@ TEST_F(LayeredAssetsTest, FoldersAndFifosAreNotFiles) {
     dir.write("second/live/x.json", "{}");
     const LayeredAssets assets({first, second});
     EXPECT_EQ(assets.read("live/x.json"), "{}");
-    EXPECT_EQ(errorOf([&] { assets.read("live/pipe"); }), "Asset bulunamadı: live/pipe");
+    EXPECT_EQ(errorText<AssetError>([&] { assets.read("live/pipe"); }), "Asset bulunamadı: live/pipe");
 }
 
 TEST_F(LayeredAssetsTest, MissingFilesAndEmptyRootList) {
-    EXPECT_EQ(errorOf([&] { LayeredAssets({first}).read("live/none"); }), "Asset bulunamadı: live/none");
-    EXPECT_EQ(errorOf([&] { LayeredAssets({}).read("live/none"); }), "Asset bulunamadı: live/none");
+    EXPECT_EQ(errorText<AssetError>([&] { LayeredAssets({first}).read("live/none"); }), "Asset bulunamadı: live/none");
+    EXPECT_EQ(errorText<AssetError>([&] { LayeredAssets({}).read("live/none"); }), "Asset bulunamadı: live/none");
     // Callers with an optional file test the type and the path.
     try {
         LayeredAssets({first}).read("live/none");
@@ -74,7 +68,7 @@ TEST_F(LayeredAssetsTest, PathsOutsideTheRuleNeverReachTheDisk) {
         std::string("live/ok.txt\0x", 13),
     };
     for (const std::string& path : paths) {
-        EXPECT_EQ(errorOf([&] { assets.read(path); }), "Geçersiz veri yolu.") << path;
+        EXPECT_EQ(errorText<AssetError>([&] { assets.read(path); }), "Geçersiz veri yolu.") << path;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "assets/source/patched_asset_source.h"
 
 #include "assets/source/layered_assets.h"
+#include "testing/support/error_text.h"
 #include "testing/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,8 @@ namespace {
 
 using qv::core::PatchedAssetSource;
 
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::core::AssetError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::core::AssetError;
+using qv::testing::errorText;
 
 class PatchedAssetSourceTest : public ::testing::Test {
 protected:
@@ -40,7 +34,7 @@ TEST_F(PatchedAssetSourceTest, PatchFilesOverrideTheBase) {
     EXPECT_EQ(source.read("live/a.tsv"), "new");
     EXPECT_EQ(source.read("live/b.tsv"), "base only");
     EXPECT_EQ(source.read("live/c.tsv"), "");
-    EXPECT_EQ(errorOf([&] { source.read("live/none"); }), "Asset bulunamadı: live/none");
+    EXPECT_EQ(errorText<AssetError>([&] { source.read("live/none"); }), "Asset bulunamadı: live/none");
 }
 
 TEST_F(PatchedAssetSourceTest, DeletionMarkerHidesBaseAndPatch) {
@@ -48,7 +42,7 @@ TEST_F(PatchedAssetSourceTest, DeletionMarkerHidesBaseAndPatch) {
     dir.write("patch/live/gone.tsv", "patch");
     dir.write("patch/.deleted/live/gone.tsv", "");
     const PatchedAssetSource source(base, patch);
-    EXPECT_EQ(errorOf([&] { source.read("live/gone.tsv"); }), "live/gone.tsv");
+    EXPECT_EQ(errorText<AssetError>([&] { source.read("live/gone.tsv"); }), "live/gone.tsv");
 }
 
 TEST_F(PatchedAssetSourceTest, EveryPathIsCheckedEvenWithoutPatchFolder) {
@@ -70,7 +64,7 @@ TEST_F(PatchedAssetSourceTest, EveryPathIsCheckedEvenWithoutPatchFolder) {
         const PatchedAssetSource source(base, folder);
         EXPECT_EQ(source.read("live/a.tsv"), "a");
         for (const std::string& path : invalid) {
-            EXPECT_EQ(errorOf([&] { source.read(path); }), "Geçersiz veri yolu.") << path;
+            EXPECT_EQ(errorText<AssetError>([&] { source.read(path); }), "Geçersiz veri yolu.") << path;
         }
     }
 }

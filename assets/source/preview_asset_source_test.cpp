@@ -3,6 +3,7 @@
 #include "assets/source/layered_assets.h"
 #include "core/json/reader.h"
 #include "core/json/value.h"
+#include "testing/support/error_text.h"
 #include "testing/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,8 @@ using qv::ui::PreviewAssetSource;
 const std::string kDigest(64, 'a');
 const std::string kOtherDigest = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qv::core::AssetError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::core::AssetError;
+using qv::testing::errorText;
 
 std::shared_ptr<const qv::core::json::Value> manifest(const std::string& json) {
     return std::make_shared<const qv::core::json::Value>(qv::core::json::parseText(json));
@@ -62,14 +56,14 @@ TEST_F(PreviewAssetSourceTest, ServesListedBlobsAndFallsThroughForTheRest) {
                                     "\"}"));
     EXPECT_EQ(source.read("live/ui/layouts/a.json"), "preview a");
     EXPECT_EQ(source.read("live/ui/texts/a.json"), "base texts");
-    EXPECT_EQ(errorOf([&] { source.read("live/ui/none.json"); }), "Asset bulunamadı: live/ui/none.json");
+    EXPECT_EQ(errorText<AssetError>([&] { source.read("live/ui/none.json"); }), "Asset bulunamadı: live/ui/none.json");
     source.replace("", nullptr);
     EXPECT_EQ(source.read("live/ui/layouts/a.json"), "base a");
 }
 
 TEST_F(PreviewAssetSourceTest, MissingBlobFailsWithoutFallingThrough) {
     source.replace(folder, manifest(R"({"live/ui/layouts/a.json": ")" + kOtherDigest + "\"}"));
-    EXPECT_EQ(errorOf([&] { source.read("live/ui/layouts/a.json"); }),
+    EXPECT_EQ(errorText<AssetError>([&] { source.read("live/ui/layouts/a.json"); }),
               "Önizleme blobu bulunamadı: live/ui/layouts/a.json");
 }
 
@@ -91,7 +85,7 @@ TEST_F(PreviewAssetSourceTest, BlobNamesOtherThanADigestAreRefused) {
     };
     for (const std::string& name : names) {
         source.replace(folder, manifest(R"({"live/ui/layouts/a.json": )" + name + "}"));
-        EXPECT_EQ(errorOf([&] { source.read("live/ui/layouts/a.json"); }),
+        EXPECT_EQ(errorText<AssetError>([&] { source.read("live/ui/layouts/a.json"); }),
                   "Önizleme blobu bulunamadı: live/ui/layouts/a.json")
             << name;
     }

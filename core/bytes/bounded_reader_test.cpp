@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "testing/support/error_text.h"
+
 namespace qv::core {
 namespace {
 
@@ -15,14 +17,7 @@ std::vector<std::uint8_t> counting(std::size_t n) {
     return bytes;
 }
 
-std::string errorOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using qv::testing::errorText;
 
 TEST(BoundedReaderTest, ReadsAndSkips) {
     BoundedReader reader({1, 2, 3, 4, 5, 6}, "mesh.bin");
@@ -83,7 +78,7 @@ TEST_P(BoundedReaderFaultTest, FailsWithTheStreamsText) {
     std::vector<std::uint8_t> bytes = counting(12);
     bytes[8] = 0x00, bytes[9] = 0x00, bytes[10] = 0x80, bytes[11] = 0x7F;  // +infinity
     BoundedReader reader(std::move(bytes), "terrain/a.tile");
-    EXPECT_EQ(errorOf([&] { GetParam().read(reader); }), GetParam().text);
+    EXPECT_EQ(errorText<std::runtime_error>([&] { GetParam().read(reader); }), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoundedReaderFaultTest, ::testing::ValuesIn(kFaults),
@@ -111,8 +106,9 @@ TEST(BoundedReaderTest, CountedSpansAndSubReadersStayInsideTheirBytes) {
     EXPECT_EQ(record.name(), "records");
     EXPECT_EQ(record.size(), 3u);
     EXPECT_EQ(record.u16le(), 0u);
-    EXPECT_EQ(errorOf([&] { record.u16le(); }), "records: truncated at 2");  // the parent has bytes left
-    EXPECT_EQ(errorOf([&] { reader.sub(4); }), "records: truncated at 7");
+    // the parent has bytes left
+    EXPECT_EQ(errorText<std::runtime_error>([&] { record.u16le(); }), "records: truncated at 2");
+    EXPECT_EQ(errorText<std::runtime_error>([&] { reader.sub(4); }), "records: truncated at 7");
     const std::span<const std::uint8_t> rest = reader.bytes(3);
     EXPECT_EQ(rest[2], 6);
 }
@@ -177,7 +173,7 @@ TEST(BoundedReaderTest, AFormatsFailureCarriesItsOwnText) {
         EXPECT_STREQ(error.what(), "Format truncated: items.bin");
     }
     BoundedReader careless = BoundedReader::over(bytes, "careless", returningFailure);
-    EXPECT_EQ(errorOf([&] { careless.skip(4); }), "careless: truncated at 0");
+    EXPECT_EQ(errorText<std::runtime_error>([&] { careless.skip(4); }), "careless: truncated at 0");
 }
 
 }  // namespace

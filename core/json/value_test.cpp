@@ -8,20 +8,13 @@
 #include <string>
 
 #include "core/json/reader.h"
+#include "testing/support/error_text.h"
 #include "testing/support/seeds.h"
 
 namespace qv::core::json {
 namespace {
 
-template <typename F>
-std::string errorOf(F&& call) {
-    try {
-        call();
-    } catch (const JsonError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::testing::errorText;
 
 const char* const kDocument = R"({
   "big": 3000000000, "exact": 9007199254740993, "nineteen": 1234567890123456789,
@@ -48,10 +41,10 @@ TEST_F(JsonValueTest, IntegerAccessorsReadFromTheNumberText) {
     EXPECT_EQ(doc.getLong("tiny"), INT64_MIN);
     EXPECT_EQ(doc.getLong("frac"), -2);
     EXPECT_EQ(doc.getLong("s12"), 12);
-    EXPECT_EQ(errorOf([&] { doc.getLong("s12sp"); }), "JSONObject[s12sp] is not a long.");
-    EXPECT_EQ(errorOf([&] { doc.getLong("flag"); }), "JSONObject[flag] is not a long.");
-    EXPECT_EQ(errorOf([&] { doc.getInt("obj"); }), "JSONObject[obj] is not an int.");
-    EXPECT_EQ(errorOf([&] { doc.getInt("missing"); }), "JSONObject[missing] not found.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getLong("s12sp"); }), "JSONObject[s12sp] is not a long.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getLong("flag"); }), "JSONObject[flag] is not a long.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getInt("obj"); }), "JSONObject[obj] is not an int.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getInt("missing"); }), "JSONObject[missing] not found.");
     EXPECT_EQ(doc.optLong("missing", 7), 7);
     EXPECT_EQ(doc.optLong("s12sp", 7), 7);
     EXPECT_EQ(doc.optInt("big", 0), -1294967296);
@@ -61,10 +54,10 @@ TEST_F(JsonValueTest, IntegerAccessorsReadFromTheNumberText) {
 TEST_F(JsonValueTest, TypedLookupsNameKeyAndType) {
     EXPECT_EQ(doc.getObject("obj").getString("k"), "v");
     EXPECT_EQ(doc.getArray("list").size(), 4u);
-    EXPECT_EQ(errorOf([&] { doc.getObject("list"); }), "JSONObject[list] is not a JSONObject.");
-    EXPECT_EQ(errorOf([&] { doc.getArray("obj"); }), "JSONObject[obj] is not a JSONArray.");
-    EXPECT_EQ(errorOf([&] { doc.getArray("nope"); }), "JSONObject[nope] not found.");
-    EXPECT_EQ(errorOf([&] { doc.get("Flag"); }), "JSONObject[Flag] not found.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getObject("list"); }), "JSONObject[list] is not a JSONObject.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getArray("obj"); }), "JSONObject[obj] is not a JSONArray.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getArray("nope"); }), "JSONObject[nope] not found.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.get("Flag"); }), "JSONObject[Flag] not found.");
     EXPECT_EQ(doc.optObject("obj"), &doc.getObject("obj"));
     EXPECT_EQ(doc.optObject("list"), nullptr);
     EXPECT_EQ(doc.optObject("missing"), nullptr);
@@ -77,7 +70,7 @@ TEST_F(JsonValueTest, StringAccessorsGiveTheScalarText) {
     EXPECT_EQ(doc.getString("price"), "1.50");
     EXPECT_EQ(doc.getString("flag"), "true");
     EXPECT_EQ(doc.getString("list"), "");
-    EXPECT_EQ(errorOf([&] { doc.getString("nothing"); }), "JSONObject[nothing] not found.");
+    EXPECT_EQ(errorText<JsonError>([&] { doc.getString("nothing"); }), "JSONObject[nothing] not found.");
     EXPECT_EQ(doc.optString("nothing", "def"), "def");
     EXPECT_EQ(doc.optString("missing", "def"), "def");
     EXPECT_EQ(doc.optString("one", "def"), "1");
@@ -104,8 +97,8 @@ TEST_F(JsonValueTest, ArrayAccess) {
     const Value& list = doc.getArray("list");
     EXPECT_EQ(list.numberAt(0), 1);
     EXPECT_EQ(list.numberAt(1), 2.5);
-    EXPECT_EQ(errorOf([&] { list.numberAt(2); }), "JSONArray[2] is not a number.");
-    EXPECT_EQ(errorOf([&] { list.numberAt(3); }), "JSONArray[3] is not a number.");
+    EXPECT_EQ(errorText<JsonError>([&] { list.numberAt(2); }), "JSONArray[2] is not a number.");
+    EXPECT_EQ(errorText<JsonError>([&] { list.numberAt(3); }), "JSONArray[3] is not a number.");
     EXPECT_THROW(list.numberAt(4), std::out_of_range);
     EXPECT_THROW(list.at(4), std::out_of_range);
     EXPECT_EQ(list.at(2).text, "x");

@@ -1,6 +1,7 @@
 #include "core/text/numbers.h"
 
 #include "core/errors/asset_error.h"
+#include "testing/support/error_text.h"
 #include "testing/support/seeds.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,7 @@ using qv::core::parseFloat;
 using qv::core::parseInt32;
 using qv::core::parseInteger;
 
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const AssetError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::testing::errorText;
 
 TEST(NumbersTest, ParseIntegerAcceptsStrictDecimals) {
     const std::pair<const char*, std::int64_t> cases[] = {
@@ -60,7 +53,7 @@ TEST(NumbersTest, ParseIntegerFailuresNameTheCell) {
     };
     int seed = 0;
     for (const auto& [text, message] : cases) {
-        EXPECT_EQ(errorOf([&] { parseInteger(text); }), message) << text;
+        EXPECT_EQ(errorText<AssetError>([&] { parseInteger(text); }), message) << text;
         qv::testing::writeSeed("tsv", "bad-int-" + std::to_string(seed++), text);
     }
 }
@@ -68,9 +61,9 @@ TEST(NumbersTest, ParseIntegerFailuresNameTheCell) {
 TEST(NumbersTest, ParseInt32Range) {
     EXPECT_EQ(parseInt32("-2147483648"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(parseInt32("2147483647"), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(errorOf([] { parseInt32("2147483648"); }), "Sayı taşması: 2147483648");
-    EXPECT_EQ(errorOf([] { parseInt32("-2147483649"); }), "Sayı taşması: -2147483649");
-    EXPECT_EQ(errorOf([] { parseInt32("x"); }), "Sayı değil: x");
+    EXPECT_EQ(errorText<AssetError>([] { parseInt32("2147483648"); }), "Sayı taşması: 2147483648");
+    EXPECT_EQ(errorText<AssetError>([] { parseInt32("-2147483649"); }), "Sayı taşması: -2147483649");
+    EXPECT_EQ(errorText<AssetError>([] { parseInt32("x"); }), "Sayı değil: x");
 }
 
 TEST(NumbersTest, ParseFloatCells) {
@@ -81,12 +74,12 @@ TEST(NumbersTest, ParseFloatCells) {
         EXPECT_EQ(parseFloat(text), value) << text;
         qv::testing::writeSeed("tsv", std::string("float-") + std::to_string(value), text);
     }
-    EXPECT_EQ(errorOf([] { parseFloat(" \t "); }), "Sayı değil: \"\"");
-    EXPECT_EQ(errorOf([] { parseFloat(" 1.5x "); }), "Sayı değil:  1.5x ");
-    EXPECT_EQ(errorOf([] { parseFloat("f"); }), "Sayı değil: f");
-    EXPECT_EQ(errorOf([] { parseFloat("1.5ff"); }), "Sayı değil: 1.5ff");
-    EXPECT_EQ(errorOf([] { parseFloat("+-1"); }), "Sayı değil: +-1");
-    EXPECT_EQ(errorOf([] { parseFloat("1,5"); }), "Sayı değil: 1,5");
+    EXPECT_EQ(errorText<AssetError>([] { parseFloat(" \t "); }), "Sayı değil: \"\"");
+    EXPECT_EQ(errorText<AssetError>([] { parseFloat(" 1.5x "); }), "Sayı değil:  1.5x ");
+    EXPECT_EQ(errorText<AssetError>([] { parseFloat("f"); }), "Sayı değil: f");
+    EXPECT_EQ(errorText<AssetError>([] { parseFloat("1.5ff"); }), "Sayı değil: 1.5ff");
+    EXPECT_EQ(errorText<AssetError>([] { parseFloat("+-1"); }), "Sayı değil: +-1");
+    EXPECT_EQ(errorText<AssetError>([] { parseFloat("1,5"); }), "Sayı değil: 1,5");
 }
 
 TEST(NumbersTest, ParseDigitsAtReadsWidgetSuffixes) {

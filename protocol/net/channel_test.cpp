@@ -9,6 +9,7 @@
 
 #include "core/diag/clock.h"
 #include "core/errors/protocol_error.h"
+#include "core/errors/protocol_error_test_support.h"
 #include "protocol/net/operation.h"
 #include "protocol/wire/writer.h"
 #include "testing/peer/game_peer.h"
@@ -17,6 +18,7 @@ namespace qv::core::net {
 namespace {
 
 using protocol::ProtocolError;
+using protocol::failureOf;
 using qv::testing::Bytes;
 using qv::testing::GamePeer;
 using qv::testing::ServerCodec;
@@ -42,17 +44,6 @@ std::unique_ptr<Channel> connect(const GamePeer& peer, bool openQv = true, bool 
                                  std::shared_ptr<Operation> operation = std::make_shared<Operation>()) {
     return std::make_unique<Channel>(GamePeer::host(), peer.port(), std::move(operation), openQv ? 1 : 0,
                                      rc4FirstReply, quickSettings());
-}
-
-template <typename Call>
-ProtocolError failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const ProtocolError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ProtocolError thrown";
-    return ProtocolError("", -1);
 }
 
 std::int64_t in(std::int64_t ms) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/protocol_error.h"
+#include "core/errors/protocol_error_test_support.h"
 #include "protocol/net/channel.h"
 #include "protocol/net/operation.h"
 #include "protocol/net/reconnect_context.h"
@@ -12,6 +13,7 @@ namespace qv::core::net {
 namespace {
 
 using protocol::ProtocolError;
+using protocol::failureOf;
 using qv::testing::Bytes;
 using qv::testing::GamePeer;
 
@@ -26,17 +28,6 @@ struct Fixture {
         channel = std::make_unique<Channel>(GamePeer::host(), peer.port(), std::make_shared<Operation>(), 1, false);
     }
 };
-
-template <typename Call>
-ProtocolError failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const ProtocolError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ProtocolError thrown";
-    return ProtocolError("", -1);
-}
 
 TEST(ReconnectControl, OtherPacketsAreNotControl) {
     Fixture f;

@@ -3,24 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/protocol_error.h"
+#include "core/errors/protocol_error_test_support.h"
 
 namespace qv::core::protocol {
 namespace {
 
 Reader readerOf(std::vector<std::uint8_t> bytes) {
     return Reader(std::move(bytes));
-}
-
-// Runs the call and returns the ProtocolError it threw.
-template <typename Call>
-ProtocolError failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const ProtocolError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ProtocolError thrown";
-    return ProtocolError("", -1);
 }
 
 TEST(Reader, ReadsLittleEndianValues) {

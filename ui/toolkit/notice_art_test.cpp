@@ -8,6 +8,7 @@
 #include "core/json/reader.h"
 #include "testing/fixtures/image_writer.h"
 #include "testing/fonts/fonts.h"
+#include "testing/support/error_text.h"
 #include "testing/support/temp_dir.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 #include "ui/toolkit/canvas.h"
@@ -17,14 +18,7 @@
 namespace qv::ui {
 namespace {
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::testing::errorText;
 
 // A data folder with a 4 x 2 picture "live/ui/frame.png": red left half, blue right half.
 struct NoticeArtTest : ::testing::Test {
@@ -82,7 +76,7 @@ TEST_F(NoticeArtTest, BrokenArtNamesTheFault) {
              "region": {"bottom": 1, "right": 1, "top": "x", "left": 0}}]}})",
          "JSONObject[top] is not an int."},
     };
-    for (const auto& c : cases) EXPECT_EQ(errorOf([&] { draw(c.art); }), c.error) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(errorText([&] { draw(c.art); }), c.error) << c.name;
 }
 
 TEST_F(NoticeArtTest, ImagesAreReadOnceAndMissingOnesDrawNothing) {
@@ -100,12 +94,12 @@ TEST_F(NoticeArtTest, ImagesAreReadOnceAndMissingOnesDrawNothing) {
 }
 
 TEST_F(NoticeArtTest, ControlArtRefusesAMissingOrUnparsableFile) {
-    EXPECT_EQ(errorOf([&] { ControlArt(assets, "live/login-controls.json"); }), "Login control assets missing");
+    EXPECT_EQ(errorText([&] { ControlArt(assets, "live/login-controls.json"); }), "Login control assets missing");
     dir.write("live/login-controls.json", R"({"message": {}} trailing)");
-    EXPECT_EQ(errorOf([&] { ControlArt(assets, "live/login-controls.json"); }), "Login control assets missing");
+    EXPECT_EQ(errorText([&] { ControlArt(assets, "live/login-controls.json"); }), "Login control assets missing");
     dir.write("live/login-controls.json", R"({"message": {"images": []}})");
     EXPECT_EQ(ControlArt(assets, "live/login-controls.json").document().getObject("message").size(), 1u);
-    EXPECT_EQ(errorOf([&] { ControlArt(assets, "live/character-controls.json"); }), "Character controls missing");
+    EXPECT_EQ(errorText([&] { ControlArt(assets, "live/character-controls.json"); }), "Character controls missing");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "testing/fixtures/webp_writer.h"
 #include "testing/fonts/fonts.h"
+#include "testing/support/error_text.h"
 #include "ui/toolkit/cairo/cairo_platform.h"
 
 namespace qv::ui {
@@ -17,14 +18,7 @@ namespace {
 
 std::string webpOf(int w, int h) { return qv::testing::writeWebpSolid(w, h, 0x7F7F7F7F); }
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using qv::testing::errorText;
 
 // A data source of named files that counts what it was asked for.
 struct Files {
@@ -58,12 +52,13 @@ public:
 
 TEST_F(PictureLoaders, IconLimitsAreChecked) {
     for (auto [requests, side] : {std::pair{0, 256}, {121, 256}, {10, 0}, {10, 4097}}) {
-        EXPECT_EQ(errorOf([&] { IconLoader(platform, files.fetch(), requests, side); }), "Invalid source icon limits");
+        EXPECT_EQ(errorText([&] { IconLoader(platform, files.fetch(), requests, side); }),
+                  "Invalid source icon limits");
     }
     IconLoader loader(platform, files.fetch(), 2, 256);
     EXPECT_EQ(loader.capacity(), 2);
     EXPECT_EQ(IconLoader(platform, files.fetch(), 51, 256).capacity(), 128);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(errorText([&] {
                   loader.request({{1, "a"}, {2, "b"}, {3, "c"}});
               }),
               "Source preview exceeds bounded icon request");
@@ -173,7 +168,7 @@ TEST_F(PictureLoaders, TheOtherLoadersKeepTheirLimitsAndTexts) {
                    {"icon.webp", webpOf(4, 4)},
                    {"junk", "not a picture at all"}};
     LoadingImageLoader loading(platform, files.fetch());
-    EXPECT_EQ(errorOf([&] { loading.request(std::vector<std::string>(25, "x")); }),
+    EXPECT_EQ(errorText([&] { loading.request(std::vector<std::string>(25, "x")); }),
               "Loading source exceeds24 unique visible atlases");
     loading.request({"ui/../x.webp", "ui/loading 1.webp", "/x.webp", "junk"});
     LoadingImageLoader::Pictures pictures;
@@ -187,7 +182,7 @@ TEST_F(PictureLoaders, TheOtherLoadersKeepTheirLimitsAndTexts) {
     platform.release(pictures.begin()->second);
 
     ReceiptIconLoader receipts(platform, files.fetch());
-    EXPECT_EQ(errorOf([&] { receipts.request(std::vector<ReceiptIconLoader::Request>(6)); }),
+    EXPECT_EQ(errorText([&] { receipts.request(std::vector<ReceiptIconLoader::Request>(6)); }),
               "Receipt image batch too large");
     receipts.request({{1, "icon.webp"}, {2, "x//y.webp"}, {3, "junk"}});
     ReceiptIconLoader::Results receipt;
