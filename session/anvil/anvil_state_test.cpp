@@ -8,16 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "assets/items/item_catalog.h"
-#include "assets/source/layered_assets.h"
+#include "assets/items/item_catalog_test_support.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/gamelog/game_log.h"
-#include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
-#include "testing/support/temp_dir.h"
 #include "testing/support/seeds.h"
 
 namespace qv::core {
@@ -61,27 +59,14 @@ std::shared_ptr<const Item> item(std::uint64_t id, std::int32_t count, std::int3
 
 // Item 100 "Kılıç", item 101 "Kılıç (+1)" with durability 77 in the table's
 // durability column.
-class CatalogFixture {
-public:
-    CatalogFixture() {
-        qv::testing::DataFiles files = qv::testing::itemCatalogFiles();
-        qv::testing::CompactItemTableWriter writer;
-        writer.addItem(100, {}, "K\u0131l\u0131\u00E7");
-        qv::testing::CompactItemTableWriter::Values durable{};
-        durable[kDurabilityColumn] = 77;
-        writer.addItem(101, durable, "K\u0131l\u0131\u00E7 (+1)");
-        files["live/lumora-items.bin"] = writer.bytes();
-        qv::testing::writeDataFiles(dir_, files);
-        source_ = std::make_unique<pcshell::LayeredAssets>(std::vector<std::string>{dir_.path().string()});
-        catalog = std::make_unique<ItemCatalog>(*source_);
-    }
-
-    std::unique_ptr<ItemCatalog> catalog;
-
-private:
-    qv::testing::TempDir dir_;
-    std::unique_ptr<pcshell::LayeredAssets> source_;
-};
+std::string itemTable() {
+    qv::testing::CompactItemTableWriter writer;
+    writer.addItem(100, {}, "K\u0131l\u0131\u00E7");
+    qv::testing::CompactItemTableWriter::Values durable{};
+    durable[kDurabilityColumn] = 77;
+    writer.addItem(101, durable, "K\u0131l\u0131\u00E7 (+1)");
+    return writer.bytes();
+}
 
 class AnvilStateTest : public ::testing::Test {
 protected:
@@ -137,7 +122,7 @@ protected:
         return result;
     }
 
-    CatalogFixture catalogFixture;
+    test::CatalogFolder catalogFixture{itemTable()};
     GameLog log;
     StateServices services;
     std::vector<std::vector<std::uint8_t>> sent;

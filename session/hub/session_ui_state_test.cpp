@@ -13,16 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "assets/items/item_catalog.h"
-#include "assets/source/layered_assets.h"
+#include "assets/items/item_catalog_test_support.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/hub/inbound_routes.h"
-#include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/packets/packet_checks.h"
-#include "testing/support/temp_dir.h"
 
 namespace qv::core {
 namespace {
@@ -432,14 +430,10 @@ TEST_F(SessionUiStateTest, CatalogIsNullUntilTheSessionGivesOne) {
     EXPECT_EQ(hub.services.itemCatalog(), nullptr);
     EXPECT_EQ(hub.services.describeItem(150), "150");
 
-    qv::testing::TempDir dir;
-    auto files = qv::testing::itemCatalogFiles();
     qv::testing::CompactItemTableWriter items;
     items.addItem(150, qv::testing::CompactItemTableWriter::Values{}, "Kalkan", "");
-    files["live/lumora-items.bin"] = items.bytes();
-    qv::testing::writeDataFiles(dir, files);
-    const pcshell::LayeredAssets source(std::vector<std::string>{dir.path().string()});
-    auto catalog = std::make_shared<const ItemCatalog>(source);
+    const test::CatalogFolder folder(items.bytes());
+    const std::shared_ptr<const ItemCatalog> catalog = folder.catalog;
 
     hub.setItemCatalog(catalog);
     EXPECT_EQ(hub.autoLoot.catalog, catalog);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/items/item_catalog.h"
-#include "assets/source/layered_assets.h"
+#include "assets/items/item_catalog_test_support.h"
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
@@ -17,9 +17,7 @@
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
 #include "session/gamelog/game_log.h"
-#include "testing/fixtures/catalog_files.h"
 #include "testing/fixtures/item_tables.h"
-#include "testing/support/temp_dir.h"
 #include "testing/support/seeds.h"
 
 namespace qv::core {
@@ -74,27 +72,14 @@ std::vector<std::pair<std::uint32_t, std::uint16_t>> eightItems() {
 
 // Item 100 "Kılıç" and item 101 "Zırh" with durability 77 in the table's
 // durability column.
-class CatalogFixture {
-public:
-    CatalogFixture() {
-        qv::testing::DataFiles files = qv::testing::itemCatalogFiles();
-        qv::testing::CompactItemTableWriter writer;
-        writer.addItem(100, {}, "K\u0131l\u0131\u00E7");
-        qv::testing::CompactItemTableWriter::Values durable{};
-        durable[kDurabilityColumn] = 77;
-        writer.addItem(101, durable, "Z\u0131rh");
-        files["live/lumora-items.bin"] = writer.bytes();
-        qv::testing::writeDataFiles(dir_, files);
-        source_ = std::make_unique<pcshell::LayeredAssets>(std::vector<std::string>{dir_.path().string()});
-        catalog = std::make_shared<ItemCatalog>(*source_);
-    }
-
-    std::shared_ptr<const ItemCatalog> catalog;
-
-private:
-    qv::testing::TempDir dir_;
-    std::unique_ptr<pcshell::LayeredAssets> source_;
-};
+std::string itemTable() {
+    qv::testing::CompactItemTableWriter writer;
+    writer.addItem(100, {}, "K\u0131l\u0131\u00E7");
+    qv::testing::CompactItemTableWriter::Values durable{};
+    durable[kDurabilityColumn] = 77;
+    writer.addItem(101, durable, "Z\u0131rh");
+    return writer.bytes();
+}
 
 class AutoLootTest : public ::testing::Test {
 protected:
@@ -135,7 +120,7 @@ protected:
         return ids;
     }
 
-    CatalogFixture catalogFixture;
+    test::CatalogFolder catalogFixture{itemTable()};
     GameLog log;
     StateServices services;
     std::vector<std::vector<std::uint8_t>> sent;
