@@ -8,6 +8,7 @@
 
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -62,8 +63,7 @@ protected:
 
     bool offer(Writer writer, Snapshot* target) {
         std::vector<std::uint8_t> bytes = writer.take();
-        qv::testing::writeSeed("feature_replies_a", "achievement-" + std::to_string(nextSeed++),
-                               std::string(1, static_cast<char>(0)) + std::string(bytes.begin(), bytes.end()));
+        test::seedReply("feature_replies_a", "achievement-" + std::to_string(nextSeed++), 0, bytes);
         protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return state.accept(opcode, reader, target);

@@ -11,6 +11,7 @@
 #include "assets/items/item_catalog_test_support.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -106,8 +107,7 @@ protected:
 
     bool offer(Writer writer, double serverTime = 60.0, bool withCatalog = true) {
         std::vector<std::uint8_t> bytes = writer.take();
-        qv::testing::writeSeed("feature_replies_a", "anvil-" + std::to_string(nextSeed++),
-                               std::string(1, static_cast<char>(1)) + std::string(bytes.begin(), bytes.end()));
+        test::seedReply("feature_replies_a", "anvil-" + std::to_string(nextSeed++), 1, bytes);
         protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return state.accept(opcode, reader, snapshot, withCatalog ? catalogFixture.catalog.get() : nullptr,

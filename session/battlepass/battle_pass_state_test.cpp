@@ -10,6 +10,7 @@
 
 #include "core/snapshot/player.h"
 #include "core/snapshot/snapshot.h"
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -161,8 +162,7 @@ protected:
 
     bool offer(Writer writer, double serverTime = 500.0) {
         std::vector<std::uint8_t> bytes = writer.take();
-        qv::testing::writeSeed("feature_replies_a", "battlepass-" + std::to_string(nextSeed++),
-                               std::string(1, static_cast<char>(3)) + std::string(bytes.begin(), bytes.end()));
+        test::seedReply("feature_replies_a", "battlepass-" + std::to_string(nextSeed++), 3, bytes);
         protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return state.accept(opcode, reader, snapshot, serverTime);

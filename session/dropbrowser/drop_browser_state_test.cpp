@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -15,13 +16,6 @@ namespace qv::core {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Hands a packet to the fuzz target of these replies; `setup` picks the state.
-void seed(const std::string& name, std::uint8_t setup, const Bytes& packet) {
-    std::string bytes(1, static_cast<char>(setup));
-    bytes.append(packet.begin(), packet.end());
-    qv::testing::writeSeed("feature_replies_d", name, bytes);
-}
 
 struct Row {
     std::uint32_t id;
@@ -83,14 +77,14 @@ TEST(DropBrowserStateTest, PageFillsTheSlotThatAskedForIt) {
         monsters.kind = 0;
         monsters.total = 2;
         monsters.rows = {{70, "Kurt"}, {71, ""}};
-        seed("drop-monsters", 1, page(monsters));
+        test::seedReply("feature_replies_d", "drop-monsters", 1, page(monsters));
         PageSpec itemsPage;
         itemsPage.total = 1;
         itemsPage.rows = items(100000001, 1);
-        seed("drop-items", 4, page(itemsPage));
+        test::seedReply("feature_replies_d", "drop-items", 4, page(itemsPage));
         PageSpec busyPage;
         busyPage.busy = 1;
-        seed("drop-busy", 4, page(busyPage));
+        test::seedReply("feature_replies_d", "drop-busy", 4, page(busyPage));
     }
     DropBrowserState state;
     waiting(state, 1, 42, 1, 10);

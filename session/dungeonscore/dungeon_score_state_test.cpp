@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -17,13 +18,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kDungeon = 105;
-
-// Hands a packet to the fuzz target of these replies; `setup` picks the state.
-void seed(const std::string& name, std::uint8_t setup, const Bytes& packet) {
-    std::string bytes(1, static_cast<char>(setup));
-    bytes.append(packet.begin(), packet.end());
-    qv::testing::writeSeed("feature_replies_d", name, bytes);
-}
 
 Bytes start(std::string_view nameA, std::uint16_t scoreA, std::string_view nameB, std::uint16_t scoreB,
             std::uint64_t seconds) {
@@ -92,9 +86,9 @@ TEST(DungeonScoreStateTest, StartStoresTeamsAndEndTimeInServerTime) {
 }
 
 TEST(DungeonScoreStateTest, SideOneScoresTheSecondTeam) {
-    seed("dungeon-start", 0, start("Ay", 1, "Gün", 2, 60));
-    seed("dungeon-score", 0, score(1, 40));
-    seed("dungeon-clear", 0, clear());
+    test::seedReply("feature_replies_d", "dungeon-start", 0, start("Ay", 1, "Gün", 2, 60));
+    test::seedReply("feature_replies_d", "dungeon-score", 0, score(1, 40));
+    test::seedReply("feature_replies_d", "dungeon-clear", 0, clear());
     DungeonScoreState state;
     feed(state, start("Ay", 1, "Gün", 2, 60));
     feed(state, score(1, 40));

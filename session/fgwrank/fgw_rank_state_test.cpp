@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/opcodes/world.h"
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -51,8 +52,7 @@ protected:
 
     bool offer(Writer writer) {
         std::vector<std::uint8_t> bytes = writer.take();
-        qv::testing::writeSeed("feature_replies_a", "fgwrank-" + std::to_string(nextSeed++),
-                               std::string(1, static_cast<char>(132)) + std::string(bytes.begin(), bytes.end()));
+        test::seedReply("feature_replies_a", "fgwrank-" + std::to_string(nextSeed++), 132, bytes);
         protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return state.accept(opcode, reader);

@@ -13,6 +13,7 @@
 #include "core/snapshot/item.h"
 #include "core/snapshot/snapshot.h"
 #include "protocol/opcodes/world.h"
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -93,8 +94,7 @@ protected:
 
     bool offer(Writer writer, double serverTime = 100.0) {
         std::vector<std::uint8_t> bytes = writer.take();
-        qv::testing::writeSeed("feature_replies_a", "loot-" + std::to_string(nextSeed++),
-                               std::string(1, static_cast<char>(2)) + std::string(bytes.begin(), bytes.end()));
+        test::seedReply("feature_replies_a", "loot-" + std::to_string(nextSeed++), 2, bytes);
         protocol::Reader reader(std::move(bytes));
         const int opcode = reader.u8();
         return loot.accept(opcode, reader, snapshot, serverTime);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/snapshot/snapshot.h"
+#include "session/services/reply_seed_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/feature/item_context_mismatch.h"
 #include "protocol/wire/reader.h"
@@ -19,13 +20,6 @@ namespace qv::core {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Hands a packet to the fuzz target of these replies; `setup` picks the state.
-void seed(const std::string& name, std::uint8_t setup, const Bytes& packet) {
-    std::string bytes(1, static_cast<char>(setup));
-    bytes.append(packet.begin(), packet.end());
-    qv::testing::writeSeed("feature_replies_d", name, bytes);
-}
 
 struct LetterSpec {
     std::uint32_t id;
@@ -224,10 +218,11 @@ TEST(EventMailTest, SendResultNeedsAPendingSend) {
 }
 
 TEST(EventMailTest, ReadingAndTakingAttachmentsCountUnreadLetters) {
-    seed("mail-list", 2, folder(2, {{11, 1, 1, 100}, {12, 1, 2, 200, "Ali", "Hediye", 379058001, 1, 0}}));
-    seed("mail-body", 2, body(11, "Selam"));
-    seed("mail-attachment", 2, result(4, 1));
-    seed("mail-delete", 2, deleted({11, 12}));
+    test::seedReply("feature_replies_d", "mail-list", 2,
+                    folder(2, {{11, 1, 1, 100}, {12, 1, 2, 200, "Ali", "Hediye", 379058001, 1, 0}}));
+    test::seedReply("feature_replies_d", "mail-body", 2, body(11, "Selam"));
+    test::seedReply("feature_replies_d", "mail-attachment", 2, result(4, 1));
+    test::seedReply("feature_replies_d", "mail-delete", 2, deleted({11, 12}));
     EventMail mail;
     feed(mail, folder(2, {{11, 1, 1, 100}, {12, 1, 2, 200, "Ali", "Hediye", 379058001, 1, 0}}));
     feed(mail, result(1, 2));
