@@ -15,7 +15,7 @@
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
-#include "session/gamelog/game_log.h"
+#include "session/gamelog/game_log_test_support.h"
 #include "testing/fixtures/item_tables.h"
 #include "testing/support/seeds.h"
 
@@ -117,9 +117,7 @@ protected:
     std::vector<Row> rows(std::uint32_t targetId) const { return {{targetId, 2}, {200, 5}, {201, 6}}; }
 
     std::vector<std::pair<std::string, std::uint32_t>> lines() const {
-        std::vector<std::pair<std::string, std::uint32_t>> result;
-        for (const GameLogLine& line : log.lines()) result.emplace_back(line.text, line.colour);
-        return result;
+        return test::textAndColourOf(log);
     }
 
     test::CatalogFolder catalogFixture{itemTable()};

@@ -10,7 +10,7 @@
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
-#include "session/gamelog/game_log.h"
+#include "session/gamelog/game_log_test_support.h"
 #include "session/services/state_services.h"
 #include "testing/support/seeds.h"
 
@@ -72,9 +72,7 @@ protected:
     }
 
     std::vector<std::pair<std::string, std::uint32_t>> lines() const {
-        std::vector<std::pair<std::string, std::uint32_t>> result;
-        for (const GameLogLine& line : log.lines()) result.emplace_back(line.text, line.colour);
-        return result;
+        return test::textAndColourOf(log);
     }
 
     void openVip() {

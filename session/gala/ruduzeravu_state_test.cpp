@@ -10,7 +10,7 @@
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
-#include "session/gamelog/game_log.h"
+#include "session/gamelog/game_log_test_support.h"
 #include "session/services/state_services.h"
 
 namespace qv::core {
@@ -56,9 +56,7 @@ protected:
     }
 
     Lines lines() const {
-        Lines result;
-        for (const GameLogLine& line : log.lines()) result.emplace_back(line.text, line.colour);
-        return result;
+        return test::textAndColourOf(log);
     }
 
     GameLog log;
