@@ -11,21 +11,15 @@
 #include <vector>
 
 #include "core/image/decoder_test_support.h"
+#include "core/image/jpeg_encode_test_support.h"
 
 namespace qv::core {
 namespace {
 
 using test::errorOf;
 
-struct EncodeOptions {
-    int components = 3;
-    int lumaH = 2;  // sampling of the first component; chroma stays 1 x 1
-    int lumaV = 2;
-    bool progressive = false;
-    int restartRows = 0;
-    bool optimize = false;
-    int quality = 90;
-};
+using EncodeOptions = test::JpegEncodeOptions;
+using test::libjpegEncode;
 
 // A picture with smooth areas and hard edges, so that AC coefficients of every kind occur.
 std::string testPattern(int width, int height, int components) {
@@ -38,41 +32,6 @@ std::string testPattern(int width, int height, int components) {
         }
     }
     return out;
-}
-
-// Reference files from libjpeg-turbo's own encoder.
-std::string libjpegEncode(const std::string& samples, int width, int height, const EncodeOptions& options) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = options.components;
-    info.in_color_space = options.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, options.quality, TRUE);
-    if (options.components == 3) {
-        info.comp_info[0].h_samp_factor = options.lumaH;
-        info.comp_info[0].v_samp_factor = options.lumaV;
-    }
-    if (options.progressive) jpeg_simple_progression(&info);
-    info.restart_in_rows = options.restartRows;
-    info.optimize_coding = options.optimize ? TRUE : FALSE;
-    jpeg_start_compress(&info, TRUE);
-    const auto stride = static_cast<size_t>(width * options.components);
-    while (info.next_scanline < info.image_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(const_cast<char*>(samples.data() + info.next_scanline * stride));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string file(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return file;
 }
 
 // libjpeg-turbo's decoding of the same file as RGBA, with plain (replicating)

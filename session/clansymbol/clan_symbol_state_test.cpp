@@ -6,9 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include "core/image/decoders.h"
+#include "core/image/jpeg_encode_test_support.h"
 #include "testing/packets/packet_checks.h"
 #include "protocol/wire/reader.h"
 #include "protocol/wire/writer.h"
@@ -77,29 +77,7 @@ std::string symbolJpeg() {
     const std::string rgba = symbolRgba();
     std::string rgb;
     for (std::size_t i = 0; i < rgba.size(); i += 4) rgb.append(rgba, i, 3);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = kSide;
-    info.image_height = kSide;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(rgb.data() + info.next_scanline * kSide * 3);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string file(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return file;
+    return test::libjpegEncode(rgb, kSide, kSide, {.quality = 95});
 }
 
 std::string pixelsOf(const RgbaImage& image) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
 #include <webp/encode.h>
 
+#include "core/image/jpeg_encode_test_support.h"
 #include "testing/fixtures/webp_writer.h"
 #include "testing/fonts/fonts.h"
 
@@ -62,30 +62,7 @@ std::string encodeWebp(int width, int height, const std::string& rgba, bool loss
 }
 
 std::string encodeJpeg(int width, int height, const std::string& rgb, int quality) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, quality, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        auto* row = reinterpret_cast<JSAMPROW>(const_cast<char*>(
-            rgb.data() + static_cast<std::size_t>(c.next_scanline) * static_cast<std::size_t>(width) * 3));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string file(reinterpret_cast<const char*>(out), size);
-    std::free(out);
-    return file;
+    return core::test::libjpegEncode(rgb, width, height, {.quality = quality});
 }
 
 std::string solidRgba(int width, int height, std::uint32_t argb) {
