@@ -7,15 +7,10 @@
 namespace qv::core {
 namespace {
 
+using test::bytes;
 using test::errorOf;
 using test::pixelsOf;
 using testing::BmpSpec;
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values) out.push_back(static_cast<char>(v));
-    return out;
-}
 
 std::string decodeAndSeed(const char* name, const BmpSpec& spec) {
     const std::string file = testing::writeBmp(spec);

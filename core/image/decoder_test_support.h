@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ inline void writeDecoderSeed(SeedFormat format, std::string_view name, std::stri
     std::string seed(1, static_cast<char>(format));
     seed.append(file);
     qv::testing::writeSeed("image_decoders", name, seed);
+}
+
+// A file written byte by byte, for headers a test spells out in full.
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (const int v : values) out.push_back(static_cast<char>(v));
+    return out;
 }
 
 inline std::string pixelsOf(const RgbaImage& image) {

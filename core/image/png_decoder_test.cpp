@@ -10,15 +10,10 @@
 namespace qv::core {
 namespace {
 
+using test::bytes;
 using test::errorOf;
 using test::pixelsOf;
 using testing::PngSpec;
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values) out.push_back(static_cast<char>(v));
-    return out;
-}
 
 // A reference file from libpng itself: real deflate compression, and every
 // filter type chosen row by row by its own heuristics.
