@@ -38,7 +38,8 @@ NativeApp::~NativeApp() {
     }
 }
 
-NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath) {
+NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath,
+                       std::shared_ptr<const PcAssetManagerObject> assetManager) {
     auto app = std::make_unique<NativeApp>();
     app->dataPath = dataPath != nullptr ? dataPath : "";
     app->internalDataPath = app->dataPath.c_str();
@@ -51,6 +52,7 @@ NativeApp* createWorld(void* window, const core::AssetSource* assets, const char
     app->glue.window = window;
     app->glue.failed = &app->failed;
     app->glue.assets = assets;
+    app->glue.assetManager = std::move(assetManager);
     app->engine = std::make_unique<render::Engine>(&app->glue);
     app->glue.engine = app->engine.get();
     pcshell::logPrint(4, kTag, "NATIVE_ABI pc-x64");
@@ -109,7 +111,7 @@ int worldFrame(NativeApp* app) {
     }
     if (engine.resumed != 0 && engine.display != nullptr) {
         try {
-            engine.drawBlankFrame();
+            engine.draw();
             return 1;
         } catch (const std::exception& error) {
             failWorld(&app->glue, error.what(), false);

@@ -16,6 +16,8 @@ namespace qv::core {
 class AssetSource;
 }
 
+struct PcAssetManagerObject;
+
 namespace qv::native {
 
 // The scene image the game UI keeps asking for, with its small overlay
@@ -78,8 +80,10 @@ struct NativeApp {
 extern std::atomic<bool> worldRunsInBackground;
 
 // Builds the engine for a window and starts its load thread, then posts the
-// lifecycle commands start, resume, window ready and focus gained.
-NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath);
+// lifecycle commands start, resume, window ready and focus gained. The
+// engine's loaders read through `assetManager` (none: every read fails).
+NativeApp* createWorld(void* window, const core::AssetSource* assets, const char* dataPath,
+                       std::shared_ptr<const PcAssetManagerObject> assetManager = nullptr);
 // Pause, focus lost, stop request, load thread joined, surface stopped,
 // "ACTIVITY_DESTROYED", engine and record freed. Null is ignored.
 void destroyWorld(NativeApp* app);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/source/pc_asset_manager.h"
 #include "render/actors/decode_pool.h"
 #include "render/loading/world_values.h"
 #include "render/records/live_player.h"
@@ -21,6 +22,7 @@
 #include "testing/gamedata/dds_writer.h"
 #include "testing/gamedata/sky_files.h"
 #include "testing/gl/headless_gl.h"
+#include "testing/support/failure_text.h"
 #include "testing/support/log_capture.h"
 
 namespace qv::native {
@@ -221,31 +223,39 @@ TEST_F(NativeWorld, TheZoneWorkerIsCancelledAndJoinedAtStopAndAtDestruction) {
     NativeApp* app = createHeld();
     startFrames(app);
     Engine& engine = *app->engine;
-    auto spin = [](Engine::ZoneLoadJob& job) {
-        while (job.cancel.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        throw std::runtime_error("Zone load cancelled");
-    };
     auto job = std::make_shared<Engine::ZoneLoadJob>();
-    engine.startZoneWorker(job, spin);
-    EXPECT_EQ(job->started.load(), 1);
-    EXPECT_THROW(engine.startZoneWorker(std::make_shared<Engine::ZoneLoadJob>()), std::logic_error);
+    auto second = std::make_shared<Engine::ZoneLoadJob>();
+    job->zone = second->zone = 21;
+    // Every read lasts until its job is cancelled.
+    auto manager = std::make_shared<PcAssetManagerObject>();
+    manager->packReader = [job, second](const std::string&, std::string&) {
+        const Engine::ZoneLoadJob& reading = second->started ? *second : *job;
+        while (!reading.isCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    };
+    app->glue.assetManager = manager;
+    engine.startZoneWorker(job);
+    EXPECT_TRUE(job->started);
+    EXPECT_EQ(testing::failureText([&] { engine.startZoneWorker(std::make_shared<Engine::ZoneLoadJob>()); }),
+              "Zone worker still running");
+    engine.zoneJob = job;
     GLuint sceneTexture = 0;
     glGenTextures(1, &sceneTexture);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
     engine.sceneGpu.texture = sceneTexture;
     postAppCommand(app, 2);
-    EXPECT_EQ(job->done.load(), 1);
-    EXPECT_EQ(job->error, "Zone load cancelled");
+    EXPECT_TRUE(job->isDone());
+    const std::string cancelled = testing::failureText([&] { std::rethrow_exception(job->error); });
+    EXPECT_TRUE(cancelled == "Asset preparation cancelled" || cancelled == "Zone preparation cancelled") << cancelled;
     EXPECT_FALSE(engine.zoneThread.joinable());
-    EXPECT_EQ(engine.runningJob, nullptr);
-    EXPECT_EQ(engine.zoneWorkerStamp, -1.0);
+    EXPECT_EQ(engine.zoneJob, nullptr);
     EXPECT_FALSE(glIsTexture(sceneTexture));
 
     postAppCommand(app, 1);
-    auto second = std::make_shared<Engine::ZoneLoadJob>();
-    engine.startZoneWorker(second, spin);
+    engine.startZoneWorker(second);
+    engine.zoneJob = second;
     destroyWorld(app);  // the worker still runs: cancelled and joined
-    EXPECT_EQ(second->done.load(), 1);
+    EXPECT_TRUE(second->isDone());
     EXPECT_EQ(log.count("ACTIVITY_DESTROYED"), 1);
 }
 
@@ -284,7 +294,7 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
             auto upload = std::make_shared<render::SceneUploadGeometry>();
             upload->shapeFirst = {0, 3};
             upload->shapeCount = {3, 3};
-            engine.initialUpload = upload;
+            engine.sceneGeometry = upload;
         }
         startFrames(app);
         ASSERT_EQ(isWorldInitialised(app), 1);
@@ -292,7 +302,7 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
         EXPECT_EQ(engine.zoneJob, nullptr);
         EXPECT_NE(engine.sky.textures[0], 0u);
         if (initial) {
-            EXPECT_EQ(engine.initialUploadStarted, 1);
+            EXPECT_TRUE(engine.initialUploadPending);
             EXPECT_EQ(engine.sceneGpu.shapeFirst.size(), 2u);
             EXPECT_TRUE(engine.scene.textures.empty());  // the environment waits for the scene upload
         } else {

@@ -68,12 +68,12 @@ m3::AssetLoader cachedShadowLoader(m3::AssetLoader inner, const std::string& map
 }
 
 std::function<bool()> isZoneJobCancelled(std::shared_ptr<const Engine::ZoneLoadJob> job) {
-    return [job = std::move(job)] { return job->cancel.load(std::memory_order_acquire) != 0; };
+    return [job = std::move(job)] { return job->isCancelled(); };
 }
 
 LoadCheck throwIfZoneJobCancelled(std::shared_ptr<const Engine::ZoneLoadJob> job) {
     return [job = std::move(job)] {
-        if (job->cancel.load(std::memory_order_acquire) != 0) throw std::runtime_error("Zone preparation cancelled");
+        if (job->isCancelled()) throw std::runtime_error("Zone preparation cancelled");
     };
 }
 

@@ -180,7 +180,7 @@ TEST(ZoneJobChecks, CancellationAndGapsReachTheJob) {
     record("Asset unavailable: b.m3pmesh");
     EXPECT_EQ(job->resourceGaps, (std::vector<std::string>{"Asset unavailable: a.m3pmesh", "Asset unavailable: b.m3pmesh"}));
 
-    std::thread([&] { job->cancel.store(1, std::memory_order_release); }).join();
+    std::thread([&] { job->cancel(); }).join();
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(failureText(check), "Zone preparation cancelled");
 }

@@ -19,16 +19,6 @@ double steadySeconds() {
 
 }  // namespace
 
-Engine::ZoneSnapshot Engine::ZoneLoadJob::takeSnapshot() {
-    ZoneSnapshot snapshot;
-    snapshot.scene = std::move(scene);
-    snapshot.ownPlayer = std::move(ownPlayer);
-    snapshot.identity = std::move(identity);
-    snapshot.zoneName = std::move(zoneName);
-    if (geometry[0]) snapshot.geometry = std::move(*geometry[0]);
-    return snapshot;
-}
-
 Engine::Engine(NativeAppGlue* record) : app(record), createdAt(steadySeconds()) {
     lastFrameTime = createdAt;
     windowStart = createdAt;
@@ -54,35 +44,7 @@ bool bridgeDescentAllowed(const float* /*from*/, const float* /*to*/, bool /*str
     return false;
 }
 
-void Engine::load() {
-    if (app != nullptr && app->assets != nullptr) {
-        const core::AssetSource* source = app->assets;
-        assetLoader = [source](const std::string& path) {
-            const std::string bytes = source->read(path);
-            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        };
-    }
-    // The scene, zone and catalog loads come with the loading pipeline; the
-    // stop request is honoured at every one of its steps.
-    if (cancelLoad.load() != 0) throw std::runtime_error("Initial scene cancelled");
-}
-
-void Engine::startZoneWorker(std::shared_ptr<ZoneLoadJob> job, std::function<void(ZoneLoadJob&)> stages) {
-    if (zoneThread.joinable()) throw std::logic_error("Zone worker still running");
-    job->started.exchange(1);
-    runningJob = job;
-    zoneWorkerStamp = steadySeconds();
-    // The worker holds the job, never the engine: a cancelled job finishes
-    // on its own and the engine only joins the thread.
-    zoneThread = std::thread([job, stages = std::move(stages)] {
-        try {
-            if (stages) stages(*job);
-        } catch (const std::exception& error) {
-            job->error = error.what();
-        }
-        job->done.exchange(1);
-    });
-}
+double Engine::now() const { return clock ? clock() : steadySeconds(); }
 
 void Scene::beginEnvironmentUpload(const ::m3::ZoneEnvironment& environment, std::uint32_t uploadMode) {
     source = &environment;

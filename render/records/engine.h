@@ -24,8 +24,11 @@
 #include "render/records/previews.h"
 #include "render/records/renderers.h"
 #include "render/records/resident_zones.h"
+#include "render/records/zone_job.h"
 #include "render/records/zone_records.h"
 #include "render/scene/engine_input.h"
+
+struct PcAssetManagerObject;
 
 namespace qv::core {
 class AssetSource;
@@ -52,6 +55,8 @@ struct NativeAppGlue {
     void* window = nullptr;
     std::atomic<bool>* failed = nullptr;
     const qv::core::AssetSource* assets = nullptr;
+    // The phone platform's asset manager the engine's loaders read through.
+    std::shared_ptr<const PcAssetManagerObject> assetManager;
 };
 
 // The engine's on-screen environment (rivers, ponds, billboards, emitters) on
@@ -75,27 +80,6 @@ struct Scene {
     // Performs the next step; true once the upload is complete.
     bool uploadEnvironmentStep();
     void releaseGpu();
-};
-
-// Where a zone comes from.
-struct ZoneIdentity {
-    std::int32_t zone = 0;
-    std::int32_t generation = 0;
-    std::uint32_t flags = 0;
-    std::string map;
-    std::shared_ptr<const void> source;
-};
-
-// The finished CPU data of one zone, handed from the zone worker to the
-// frame under a constant shared reference. Moving it moves everything.
-struct ZoneSnapshot {
-    ZoneScene scene;
-    LivePlayerEntry ownPlayer;
-    ZoneIdentity identity;
-    std::string zoneName;
-    FxPlacementList eventPlacements;
-    std::map<std::int32_t, std::int32_t> variants;
-    SceneUploadGeometry geometry;
 };
 
 // The 3D side of the client: the own player's model, the renderers and
@@ -126,41 +110,8 @@ public:
         std::vector<std::uint32_t> cosmeticTextures;
     };
 
-    using ZoneIdentity = render::ZoneIdentity;
     using ZoneSnapshot = render::ZoneSnapshot;
-
-    // The zone worker's job: only ever shared between the frame and the worker.
-    struct ZoneLoadJob {
-        ZoneLoadJob() = default;
-        ZoneLoadJob(const ZoneLoadJob&) = delete;
-        ZoneLoadJob& operator=(const ZoneLoadJob&) = delete;
-
-        std::atomic<std::uint8_t> cancel{0};
-        std::atomic<std::uint8_t> started{0};
-        std::atomic<std::uint8_t> done{0};
-        std::int32_t zone = 0;
-        std::int32_t generation = 0;
-        std::shared_ptr<const void> request;
-        std::shared_ptr<const void> previous;
-        ZoneScene scene;
-        LivePlayerEntry ownPlayer;
-        ZoneIdentity identity;
-        std::string zoneName;
-        std::unique_ptr<TerrainData> laterTerrain;
-        std::shared_ptr<SceneUploadGeometry> geometry[3];
-        std::shared_ptr<const ZoneSnapshot> snapshot;
-        std::map<std::int32_t, std::int32_t> stages;
-        std::string error;
-        std::vector<std::int32_t> warnings;
-        std::vector<std::string> resourceGaps;  // missing resources the zone's filter let pass
-        std::vector<std::int32_t> timings;
-        std::shared_ptr<const void> result;
-        float sunHour = 13.0f;
-
-        // Moves the finished content into a snapshot (the job keeps its empty
-        // husk); the frame takes it after the worker is joined or done.
-        ZoneSnapshot takeSnapshot();
-    };
+    using ZoneLoadJob = render::ZoneLoadJob;
 
     explicit Engine(NativeAppGlue* app);
     ~Engine();
@@ -177,13 +128,37 @@ public:
     // the fixed order (only while a display and context are recorded), and
     // logs "SURFACE_STOP". Never throws.
     void stopSurface();
-    // The body of the load thread.
+    // The initial scene load, the body of the load thread (render/loading).
     void load();
-    // Marks the job started and runs its stages on the zone worker thread; a
-    // previous worker must have been joined.
-    void startZoneWorker(std::shared_ptr<ZoneLoadJob> job, std::function<void(ZoneLoadJob&)> stages = {});
-    // One frame while the frame passes are not built: a cleared frame.
+    // Marks the job started and runs it on a new zone worker thread over the
+    // engine's asset manager and patch root (render/loading). Refuses with
+    // "Zone worker still running" while the previous worker is joinable.
+    void startZoneWorker(const std::shared_ptr<ZoneLoadJob>& job);
+    // The frame (render/frame): in the live world the prefetch, then the zone
+    // switch or its finish; blank frames until the zone is placed.
+    void draw();
+    // A cleared, opaque black frame on the default framebuffer.
     void drawBlankFrame();
+    // The zone switch of the frame thread (render/loading); see there.
+    bool switchZone(const LivePlayer& request);
+    void finishZoneSwitch();
+    bool moveWithinMap(const LivePlayer& request);
+    void updateZonePrefetch(const LivePlayer& request);
+    bool backgroundJobsIdle();
+    void releaseUploadCopies(std::int32_t zone);
+    void keepZoneResident(ZoneLoadJob& job);
+    // The engine's steady clock in seconds (`clock` when set).
+    double now() const;
+    // Steps of the switch (render/loading).
+    bool sameMapServes(std::int32_t shown, std::int32_t wanted) const;
+    void clearOldWorld();
+    void releaseZoneGpu();
+    void clearIndicatorsAndScene();
+    void applyIndicatorsAndScene(ZoneLoadJob& job);
+    // One frame's upload step of the scene, then (`withEnvironment`) of the
+    // environment; true once both are complete. Logs ZONE_GPU_SLOW.
+    bool uploadStep(std::int32_t zone, bool withEnvironment, bool* environmentStarted = nullptr);
+    void placePlayer(const LivePlayer& request);
     void backgroundTick(float seconds);
     void rememberNpcPositions();
     void saveCameraSettings();
@@ -248,6 +223,7 @@ public:
     GlName capeTexture;
     std::int32_t capeKey[2] = {-2, -1};
     // Current zone.
+    std::vector<std::string> resourceGaps;  // missing world resources the zone's filter let pass
     TerrainData terrain;
     WorldObjects worldObjects;
     SpatialGrid collision;
@@ -376,14 +352,31 @@ public:
     std::map<std::string, GlName> secondCachedTextures;
     std::int64_t secondCachedRevision = -1;
     std::vector<std::int32_t> workerOrder;
-    std::shared_ptr<ZoneLoadJob> zoneJob;       // pending
-    std::shared_ptr<ZoneLoadJob> finishingJob;  // the worker's auxiliary job
-    std::shared_ptr<ZoneLoadJob> runningJob;
-    std::thread zoneThread;
-    ResidentZones residentZones;  // kept copies of left zones, oldest first
-    double zoneWorkerStamp = -1.0;
-    std::shared_ptr<const SceneUploadGeometry> initialUpload;
-    std::uint8_t initialUploadStarted = 0;
+    // The zone switch (frame thread only; the worker sees only its job).
+    std::shared_ptr<ZoneLoadJob> zoneJob;       // the switch in progress
+    std::shared_ptr<ZoneLoadJob> prefetchJob;   // a hinted zone loading ahead
+    std::shared_ptr<ZoneLoadJob> finishingJob;  // a terrain-first job after its reveal
+    std::thread zoneThread;                     // the one zone worker
+    ResidentZones residentZones;                // kept copies of left zones, oldest first
+    double prefetchStart = 0.0;
+    double zoneSwitchStart = -1.0;
+    double maxGpuStepMs = 0.0;
+    std::int32_t uploadFrames = 0;
+    double fadeStart = -1.0;  // the world's fade-in, -1 when none runs
+    float fade = 1.0f;
+    bool rududuBridges = false;  // zone 87's bridges are live
+    // Cleared at ZONE_BEGIN: old world cleared and worker started, results
+    // applied, scene upload started, environment upload started.
+    std::array<bool, 4> switchSteps{};
+    // Cleared when a job starts finishing: rest applied, environment started.
+    std::array<bool, 2> finishSteps{};
+    // The scene the initial load built, and whether the frame still uploads it.
+    std::shared_ptr<const SceneUploadGeometry> sceneGeometry;
+    std::uint8_t sceneCpuReady = 0;
+    bool initialUploadPending = false;
+    bool firstFrameDrawn = false;
+    // Seconds of the frame's steady clock; tests put their own in.
+    std::function<double()> clock;
     // Valet art and target markers.
     TextureImage valetArt;
     GlName valetTexture;

@@ -153,17 +153,21 @@ void Engine::init() {
     if (liveWorld != 0) {
         uploadSky(sky, skyCatalog, true);
         if (!zoneJob) {
-            if (initialUpload) {
-                sceneGpu.beginUpload(&terrain, &worldObjects, initialUpload);
-                initialUploadStarted = 1;
+            if (sceneGeometry) {
+                sceneGpu.beginUpload(&terrain, &worldObjects, sceneGeometry);
+                initialUploadPending = true;
             } else if (worldEntry != 0) {
+                // A live start without a scene: the first zone loads as a
+                // whole-zone switch that logs no ZONE_BEGIN.
                 zoneJob = std::make_shared<ZoneLoadJob>();
                 zoneJob->zone = ownPlayer.zone();
                 zoneJob->generation = static_cast<std::int32_t>(ownPlayer.zoneMoves);
-                zoneWorkerStamp = steadySeconds();
-                runningJob.reset();
-                worldReady.store(false);
-                loadProgress.store(45);
+                switchSteps = {};
+                zoneSwitchStart = now();
+                maxGpuStepMs = 0.0;
+                uploadFrames = 0;
+                worldReady.store(false, std::memory_order_release);
+                loadProgress.store(45, std::memory_order_release);
             } else {
                 // Nothing was built for the scene: an empty upload, which the
                 // frame completes in its first step.
@@ -171,7 +175,7 @@ void Engine::init() {
             }
         }
         if (worldEntry != 0) warmSkillEffects();
-        if (!zoneJob && initialUploadStarted == 0) {
+        if (!zoneJob && !initialUploadPending) {
             scene.beginEnvironmentUpload(environment, worldEntry);
             // Bounded by the steps the environment implies: one more is a stall.
             const std::uint32_t bound = scene.steps;
@@ -220,8 +224,8 @@ void Engine::warmSkillEffects() {
 }
 
 void Engine::stopSurface() {
-    for (const auto& job : {runningJob}) {
-        if (job) job->cancel.exchange(1);
+    for (const auto& job : {zoneJob, prefetchJob, finishingJob}) {
+        if (job) job->cancel();
     }
     if (zoneThread.joinable()) {
         try {
@@ -230,10 +234,16 @@ void Engine::stopSurface() {
             pcshell::logPrint(4, kTag, "ERROR %s", error.what());
         }
     }
-    runningJob.reset();
-    zoneWorkerStamp = -1.0;
-    initialUploadStarted = 0;
-    initialUpload.reset();
+    // A job whose worker was stopped never completes: the next surface
+    // starts its switch anew.
+    zoneJob.reset();
+    prefetchJob.reset();
+    finishingJob.reset();
+    switchSteps = {};
+    finishSteps = {};
+    zoneSwitchStart = -1.0;
+    initialUploadPending = false;
+    sceneGeometry.reset();
 
     if (display != nullptr && context != nullptr) {
         releaseStep([&] {
@@ -388,8 +398,8 @@ Engine::~Engine() {
         portrait.job.abandon();
         portrait.job.release();
     }
-    for (const auto& job : {zoneJob, runningJob, finishingJob}) {
-        if (job) job->cancel.exchange(1);
+    for (const auto& job : {zoneJob, prefetchJob, finishingJob}) {
+        if (job) job->cancel();
     }
     if (zoneThread.joinable()) {
         try {
@@ -408,8 +418,8 @@ Engine::~Engine() {
     furtherImage.reset();
     targetMarkerImages.fill(nullptr);
     valetArt = TextureImage{};
-    initialUpload.reset();
-    runningJob.reset();
+    sceneGeometry.reset();
+    prefetchJob.reset();
     finishingJob.reset();
 }
 

@@ -155,7 +155,8 @@ TEST(EngineConstruction, EveryGroupStartsFromItsFixedValues) {
     EXPECT_EQ(engine->effectRenderer.flags[1], 1);
     EXPECT_EQ(engine->capeKey[0], -2);
     EXPECT_EQ(engine->sky.id, -1);
-    EXPECT_EQ(engine->zoneWorkerStamp, -1.0);
+    EXPECT_EQ(engine->zoneSwitchStart, -1.0);
+    EXPECT_EQ(engine->fadeStart, -1.0);
     EXPECT_EQ(engine->secondCachedRevision, -1);
     EXPECT_EQ(engine->appliedEffectRevision, -1);
     EXPECT_EQ(engine->pathGrids[1].cells[0].cost, 1e9f);

@@ -12,44 +12,31 @@
 namespace qv::render {
 namespace {
 
-// A zone is built on a worker into a shared job, moved into a snapshot the
-// frame takes after joining the worker, and its players' shared textures live
-// exactly as long as their last reference in the registry.
-TEST(ZoneHandover, AWorkerFilledJobBecomesTheFramesSnapshot) {
+// A zone is built on a worker into a shared job that the frame reads after
+// seeing `done`, and its players' shared textures live exactly as long as
+// their last reference in the registry.
+TEST(ZoneHandover, AWorkerFilledJobIsReadByTheFrameAfterDone) {
     auto job = std::make_shared<Engine::ZoneLoadJob>();
     job->zone = 21;
     std::thread worker([job] {
-        job->started.exchange(1);
-        TerrainData& terrain = job->scene.terrain;
-        terrain.size = 33;
-        terrain.heights.assign(33 * 33, 1.5f);
-        terrain.colorPixels.assign(64 * 64 * 4, 200);
+        job->terrain.size = 33;
+        job->terrain.heights.assign(33 * 33, 1.5f);
         ShapeInfo tree;
         tree.objectId = 4;
-        job->scene.objects.shapeInfos.push_back(tree);
-        job->scene.environment.rivers = 2;
-        job->scene.environment.waterSource = "river";
-        job->ownPlayer.player.name = "Tarn";
-        job->ownPlayer.player.zoneId = 21;
-        job->zoneName = "Ardream";
-        job->geometry[0] = std::make_shared<SceneUploadGeometry>();
-        job->geometry[0]->pageSet.table[2303] = 9.0f;
-        job->geometry[0]->pageSet.pages[3] = 4;
-        job->done.exchange(1);
+        job->worldObjects.shapeInfos.push_back(tree);
+        job->environment.rivers = 2;
+        job->fullGeometry->pageSet.table[2303] = 9.0f;
+        job->done.exchange(true, std::memory_order_acq_rel);
     });
+    while (!job->isDone()) std::this_thread::yield();
     worker.join();
-    ASSERT_EQ(job->done.load(), 1);
-    const float* heights = job->scene.terrain.heights.data();
-    auto snapshot = std::make_shared<const Engine::ZoneSnapshot>(job->takeSnapshot());
-    EXPECT_EQ(snapshot->scene.terrain.heights.data(), heights);  // moved, not copied
-    EXPECT_TRUE(job->scene.terrain.heights.empty());
-    EXPECT_EQ(snapshot->scene.terrain.size, 33);
-    EXPECT_EQ(snapshot->scene.objects.shapeInfos.at(0).objectId, 4);
-    EXPECT_EQ(snapshot->scene.environment.waterSource, "river");
-    EXPECT_EQ(snapshot->ownPlayer.player.zone(), 21);
-    EXPECT_EQ(snapshot->zoneName, "Ardream");
-    EXPECT_EQ(snapshot->geometry.pageSet.table[2303], 9.0f);
-    EXPECT_EQ(snapshot->geometry.pageSet.pages.at(3), 4);
+    EXPECT_FALSE(job->isCancelled());
+    job->cancel();
+    EXPECT_TRUE(job->isCancelled());
+    EXPECT_EQ(job->terrain.size, 33);
+    EXPECT_EQ(job->worldObjects.shapeInfos.at(0).objectId, 4);
+    EXPECT_EQ(job->environment.rivers, 2);
+    EXPECT_EQ(job->fullGeometry->pageSet.table[2303], 9.0f);
 
     testing::HeadlessGl gl;
     std::vector<GLuint> textures(3);

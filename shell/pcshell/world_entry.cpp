@@ -98,7 +98,8 @@ void PcShell::enterWorld(bool fakeSession) {
     worldShell.attachSession();
 
     qv::native::setPhysicalMemory(pc::memoryStatus());
-    nativeWorld_.reset(qv::native::createWorld(pc::mainWindow(), assets_.get(), (dataRoot_ + "/files").c_str()));
+    nativeWorld_.reset(
+        qv::native::createWorld(pc::mainWindow(), assets_.get(), (dataRoot_ + "/files").c_str(), assetManager_));
     if (walkView_) qv::native::holdWorldInit(nativeWorld_.get(), true);
 
     if (!worldShell.platform.makeExecutor) throw std::bad_function_call();

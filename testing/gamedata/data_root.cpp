@@ -59,6 +59,12 @@ DataFiles worldFiles(const MiniWorld& world) {
     for (auto& [path, bytes] : catalogs) put(files, path, std::move(bytes));
     DataFiles objects;
     for (const ZoneObjects& zone : world.zoneObjects) addZoneObjectFiles(objects, world, zone);
+    // A map with nothing standing on it still has its (empty) object file,
+    // so that its zones load.
+    for (const MapDescription& map : world.maps) {
+        const std::string path = "zones/" + map.name + ".opd";
+        if (!objects.contains(path)) objects[path] = writeOpd(OpdSpec{});
+    }
     for (auto& [path, bytes] : objects) put(files, path, std::move(bytes));
     return files;
 }
