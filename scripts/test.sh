@@ -94,7 +94,8 @@ phase_sanitized() {
 phase_tsan() {
   # The receive thread, the pump step and the UI's snapshot reads meet in these tests;
   # ThreadSanitizer needs its own build of just them.
-  local targets=(qv_world_session_tests qv_session_hub_tests qv_protocol_net_tests qv_testing_peer_tests)
+  local targets=(qv_world_session_tests qv_session_hub_tests qv_protocol_net_tests qv_testing_peer_tests
+                 qv_render_loading_threads_tests)
   configure tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_TSAN=ON -DQV_WERROR=ON \
             -DQV_TESTS=ON
   build tsan "${targets[@]}"
