@@ -218,12 +218,7 @@ bool Engine::switchZone(const LivePlayer& request) {
         } else {
             zoneJob = newJob(residentZones, zone, requestGeneration);
         }
-        switchSteps = {};
-        zoneSwitchStart = now();
-        maxGpuStepMs = 0.0;
-        uploadFrames = 0;
-        worldReady.store(false, std::memory_order_release);
-        loadProgress.store(45, std::memory_order_release);
+        beginSwitchRecords();
         pcshell::logPrint(4, kTag, "ZONE_BEGIN from=%d to=%d generation=%d prefetched=%d prefetchMs=%.0f revealReady=%d",
                           loadedZone, zone, requestGeneration, prefetched ? 1 : 0, prefetchMs,
                           zoneJob->isRevealReady() ? 1 : 0);

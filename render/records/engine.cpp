@@ -46,6 +46,15 @@ bool bridgeDescentAllowed(const float* /*from*/, const float* /*to*/, bool /*str
 
 double Engine::now() const { return clock ? clock() : steadySeconds(); }
 
+void Engine::beginSwitchRecords() {
+    switchSteps = {};
+    zoneSwitchStart = now();
+    maxGpuStepMs = 0.0;
+    uploadFrames = 0;
+    worldReady.store(false, std::memory_order_release);
+    loadProgress.store(45, std::memory_order_release);
+}
+
 void Scene::beginEnvironmentUpload(const ::m3::ZoneEnvironment& environment, std::uint32_t uploadMode) {
     source = &environment;
     mode = uploadMode;

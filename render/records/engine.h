@@ -159,6 +159,9 @@ public:
     // environment; true once both are complete. Logs ZONE_GPU_SLOW.
     bool uploadStep(std::int32_t zone, bool withEnvironment, bool* environmentStarted = nullptr);
     void placePlayer(const LivePlayer& request);
+    // A switch begins: its steps and timings start afresh, the world is not
+    // ready and the load stands at 45.
+    void beginSwitchRecords();
     void backgroundTick(float seconds);
     void rememberNpcPositions();
     void saveCameraSettings();

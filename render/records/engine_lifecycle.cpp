@@ -162,12 +162,7 @@ void Engine::init() {
                 zoneJob = std::make_shared<ZoneLoadJob>();
                 zoneJob->zone = ownPlayer.zone();
                 zoneJob->generation = static_cast<std::int32_t>(ownPlayer.zoneMoves);
-                switchSteps = {};
-                zoneSwitchStart = now();
-                maxGpuStepMs = 0.0;
-                uploadFrames = 0;
-                worldReady.store(false, std::memory_order_release);
-                loadProgress.store(45, std::memory_order_release);
+                beginSwitchRecords();
             } else {
                 // Nothing was built for the scene: an empty upload, which the
                 // frame completes in its first step.
