@@ -1,5 +1,5 @@
 // Handing a zone over from the zone worker to the frame: moving a ZoneScene,
-// and an Engine::ZoneSnapshot around it, filled with about 100 MB of
+// and an Engine::ZoneSnapshot of the same records, filled with about 100 MB of
 // vertices, pixels and object records, against copying the same record. A
 // move must cost a tiny fraction of the copy; a deep copy hidden in one
 // hand-written move shows up as a ratio near 1.
@@ -17,7 +17,9 @@ namespace {
 using qv::render::Engine;
 using qv::render::ZoneScene;
 
-void fill(ZoneScene& scene) {
+// The records of one zone, wherever they are held.
+template <typename Record>
+void fill(Record& scene, qv::render::WorldObjects& objects) {
     qv::render::TerrainData& terrain = scene.terrain;
     terrain.size = 513;
     terrain.heights.assign(513 * 513, 1.0f);
@@ -29,10 +31,10 @@ void fill(ZoneScene& scene) {
         qv::render::TextureImage image;
         image.width = image.height = 128;
         image.pixels.assign(128 * 128 * 4, static_cast<std::uint8_t>(i));
-        scene.objects.textures.push_back(std::move(image));
+        objects.textures.push_back(std::move(image));
     }
-    scene.objects.shapeMatrices.resize(20000);
-    scene.objects.shapeInfos.resize(20000);
+    objects.shapeMatrices.resize(20000);
+    objects.shapeInfos.resize(20000);
     scene.collision.triangles.resize(50000);
     scene.collision.cells.resize(50000);
     scene.environment.water.resize(1000);
@@ -43,9 +45,9 @@ template <typename Record>
 void handOver(benchmark::State& state, bool move) {
     Record source;
     if constexpr (std::is_same_v<Record, ZoneScene>) {
-        fill(source);
+        fill(source, source.objects);
     } else {
-        fill(source.scene);
+        fill(source, source.worldObjects);
         source.geometry.pageSet.pages[1] = 2;
     }
     for (auto _ : state) {
