@@ -52,6 +52,7 @@ NativeApp* createWorld(void* window, const core::AssetSource* assets, const char
     app->glue.window = window;
     app->glue.failed = &app->failed;
     app->glue.assets = assets;
+    app->glue.filesFolder = app->dataPath;
     app->glue.assetManager = std::move(assetManager);
     app->engine = std::make_unique<render::Engine>(&app->glue);
     app->glue.engine = app->engine.get();

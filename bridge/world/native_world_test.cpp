@@ -16,14 +16,18 @@
 
 #include "assets/source/pc_asset_manager.h"
 #include "render/actors/decode_pool.h"
+#include "render/formats/asset_keys.h"
+#include "render/loading/android_asset_source.h"
 #include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
+#include "testing/gamedata/data_root.h"
 #include "testing/gamedata/dds_writer.h"
 #include "testing/gamedata/sky_files.h"
 #include "testing/gl/headless_gl.h"
 #include "testing/support/failure_text.h"
 #include "testing/support/log_capture.h"
+#include "testing/support/temp_dir.h"
 
 namespace qv::native {
 namespace {
@@ -44,9 +48,26 @@ void resetGlobals() {
     render::bridgeErrorText().clear();
 }
 
+// The demo root's folder, which the world's load reads, with the one object
+// mesh it lacks on purpose put in a second folder: a preview tolerates no
+// missing world resource.
+std::shared_ptr<PcAssetManagerObject> demoRoot() {
+    static const testing::TempDir extra;
+    const std::filesystem::path demo = testing::dataFolderOf(QV_DEMO_ROOT);
+    const std::filesystem::path mesh = extra.path() / "object" / "obj_el_transgate03_brok01_body.m3pmesh";
+    if (!std::filesystem::exists(mesh)) {
+        std::filesystem::create_directories(mesh.parent_path());
+        std::filesystem::copy_file(demo / "object" / "vezezoz_rock.m3pmesh", mesh);
+    }
+    auto manager = std::make_shared<PcAssetManagerObject>();
+    manager->roots = {demo.string(), extra.path().string()};
+    m3::installAssetKeys(androidAssetSource(manager, "", {}));
+    return manager;
+}
+
 // Creates a world whose start waits until the test has set the engine up.
 NativeApp* createHeld() {
-    NativeApp* app = createWorld(&windowStandIn, nullptr, "/data/files");
+    NativeApp* app = createWorld(&windowStandIn, nullptr, "/data/files", demoRoot());
     holdWorldInit(app, true);
     while (!app->loaderDone.load()) std::this_thread::yield();
     return app;
@@ -264,6 +285,7 @@ TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
     NativeApp* app = createHeld();
     Engine& engine = *app->engine;
     engine.liveWorld = 1;
+    engine.sceneGeometry.reset();  // a load that left no scene
     engine.skyCatalog.files = testing::plainSkyTextureFiles();  // as the initial load leaves it
     engine.effects[0].effectTextures[30003] = {};  // present, nothing to upload
     render::worldReady.store(true);
@@ -288,8 +310,10 @@ TEST_F(NativeWorld, OutsideTheWorldTheStartBuildsTheSceneOrTakesTheInitialUpload
         Engine& engine = *app->engine;
         engine.liveWorld = 1;
         engine.skyCatalog.files = testing::plainSkyTextureFiles();
+        engine.environment = {};
         engine.environment.textures.push_back(rgbaPart(3));
         engine.environment.rivers = {1};
+        engine.sceneGeometry.reset();
         if (initial) {
             auto upload = std::make_shared<render::SceneUploadGeometry>();
             upload->shapeFirst = {0, 3};

@@ -20,6 +20,7 @@ std::atomic<bool> worldReady{true};
 std::atomic<std::int32_t> prefetchZoneHint{-1};
 std::atomic<std::uint64_t> totalPhysicalMemory{0};
 std::atomic<std::int32_t> foregroundLoaders{0};
+std::atomic<bool> extendedCameraDistance{false};
 
 std::string patchRoot() {
     std::lock_guard<std::mutex> guard(native::worldMutex());

@@ -30,6 +30,8 @@ extern std::atomic<std::uint64_t> totalPhysicalMemory;
 // Foreground world loads now running (the initial load, the zone worker, the
 // game-data preparation); background readers yield while it is above 0.
 extern std::atomic<std::int32_t> foregroundLoaders;
+// The far-camera switch: the camera may back off to 70 instead of 20.
+extern std::atomic<bool> extendedCameraDistance;
 
 // Memory from which zones are kept resident and revealed terrain first.
 constexpr std::uint64_t kLargeMachineBytes = 12'884'901'888ULL;  // 12 GiB

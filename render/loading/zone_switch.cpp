@@ -47,13 +47,6 @@ constexpr std::int32_t kRududuMountain = 87;
 std::int32_t generationOf(const LivePlayer& request) { return static_cast<std::int32_t>(request.zoneMoves); }
 bool activeIn(const LivePlayer& request) { return request.sessionActive != 0; }
 
-// The destination inside the terrain, bounds included; NaN is outside.
-void checkDestination(const TerrainData& terrain, float x, float z) {
-    const float extent = float(terrain.size - 1) * 4.0f;
-    const auto inside = [extent](float v) { return std::isfinite(v) && v >= 0.0f && v <= extent; };
-    if (terrain.size < 1 || !inside(x) || !inside(z)) throw std::runtime_error("Zone destination outside map");
-}
-
 // Joins a worker whose job reported done.
 void joinWorker(std::thread& worker) {
     if (worker.joinable()) worker.join();
@@ -94,6 +87,12 @@ std::shared_ptr<ZoneLoadJob> newJob(const ResidentZones& residents, std::int32_t
 }
 
 }  // namespace
+
+void Engine::checkZoneDestination(const TerrainData& terrain, float x, float z) {
+    const float extent = float(terrain.size - 1) * 4.0f;
+    const auto inside = [extent](float v) { return std::isfinite(v) && v >= 0.0f && v <= extent; };
+    if (terrain.size < 1 || !inside(x) || !inside(z)) throw std::runtime_error("Zone destination outside map");
+}
 
 void Engine::startZoneWorker(const std::shared_ptr<ZoneLoadJob>& job) {
     if (zoneThread.joinable()) throw std::runtime_error("Zone worker still running");
@@ -242,7 +241,7 @@ bool Engine::switchZone(const LivePlayer& request) {
         }
         if (!activeIn(request)) return false;
         if (!switchSteps[1]) {
-            checkDestination(job.terrain, request.x, request.z);
+            checkZoneDestination(job.terrain, request.x, request.z);
             terrain = std::move(job.terrain);
             collision = std::move(job.collision);
             applyClanFlags(clanFlags, ClanFlags{});
@@ -269,7 +268,7 @@ bool Engine::switchZone(const LivePlayer& request) {
     if (job.error) std::rethrow_exception(job.error);
     if (!activeIn(request)) return false;
     if (!switchSteps[1]) {
-        checkDestination(job.terrain, request.x, request.z);
+        checkZoneDestination(job.terrain, request.x, request.z);
         resourceGaps = job.resourceGaps;
         logResourceGaps(job.zone, resourceGaps);
         terrain = std::move(job.terrain);
@@ -356,7 +355,7 @@ bool Engine::uploadStep(std::int32_t zone, bool withEnvironment, bool* environme
     return complete;
 }
 
-void Engine::clearOldWorld() {
+void Engine::resetActorState() {
     {
         std::lock_guard<std::mutex> guard(native::worldMutex());
         npcPositions.clear();
@@ -364,11 +363,18 @@ void Engine::clearOldWorld() {
     updateMoveHold(0, 0, 0);
     std::fill(std::begin(movementState), std::end(movementState), 0.0f);
     std::fill(std::begin(pickingState), std::end(pickingState), 0.0f);
+}
+
+void Engine::clearOldWorld() {
+    resetActorState();
     releaseZoneGpu();
     terrain = TerrainData{};
     worldObjects = WorldObjects{};
     collision = SpatialGrid{};
     environment = ::m3::ZoneEnvironment{};
+    mapFx = MapFxPlacements{};
+    // Nothing the old world served can be entered without a load any more.
+    clearIndicatorsAndScene();
 }
 
 void Engine::releaseZoneGpu() {
@@ -381,7 +387,7 @@ void Engine::releaseZoneGpu() {
 
 void Engine::placePlayer(const LivePlayer& request) {
     ownPlayer = request;
-    checkDestination(terrain, request.x, request.z);
+    checkZoneDestination(terrain, request.x, request.z);
     const ::m3::GroundHit ground = ::m3::settleOnGround(collision, terrain, ::m3::V3{request.x, request.y, request.z},
                                                          static_cast<char>(request.zone()));
     position[0] = request.x;

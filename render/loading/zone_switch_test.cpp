@@ -312,6 +312,34 @@ TEST_F(LiveEngine, ANewerRequestWaitsForTheRunningWorkerAndBeginsAfresh) {
     EXPECT_EQ(engine->loadedZone, 22);
 }
 
+TEST_F(LiveEngine, ZonesOfTheShownMapAreEnteredWithoutALoad) {
+    totalPhysicalMemory.store(kSmallMachine);
+    startSurface();
+    framesUntilPlaced();
+    ASSERT_TRUE(engine->worldScene.servesZone(22));
+    const float* heights = engine->terrain.heights.data();
+    const GLuint firstPage = engine->sceneGpu.terrainPages.pages.at(0).buffer;
+    const float edge = float(engine->terrain.size - 1) * 4.0f;
+
+    // A destination off the map is refused before anything changes.
+    request(22, 10, edge + 0.25f);
+    EXPECT_EQ(testing::failureText([&] { frame(); }), "Zone destination outside map");
+    EXPECT_EQ(engine->loadedZone, 21);
+    EXPECT_TRUE(engine->worldIndicators.active);  // zone 21's record still in place
+
+    testing::LogCapture log;
+    request(22, 0, 0);
+    frame();
+    EXPECT_EQ(events(log), (Events{"ZONE_SAME_MAP"}));
+    EXPECT_NE(lineWith(log, "ZONE_SAME_MAP from=21 to=22 map=vezezoz ms="), "");
+    EXPECT_EQ(engine->loadedZone, 22);
+    EXPECT_TRUE(worldReady.load());
+    EXPECT_FALSE(engine->worldIndicators.active);
+    // The same ground and pages as before the move.
+    EXPECT_EQ(engine->terrain.heights.data(), heights);
+    EXPECT_EQ(engine->sceneGpu.terrainPages.pages.at(0).buffer, firstPage);
+}
+
 TEST_F(LiveEngine, AHintLoadsAheadAndTheSwitchAdoptsIt) {
     totalPhysicalMemory.store(kLargeMachine);
     startSurface();

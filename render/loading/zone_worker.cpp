@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "render/formats/clan_flags.h"
 #include "render/formats/collision_grid.h"
 #include "render/formats/detail_terrain.h"
 #include "render/formats/opd_header.h"
@@ -15,7 +14,9 @@
 #include "render/formats/terrain_grass.h"
 #include "render/frame/shadow_sources.h"
 #include "render/frame/zone_bytes.h"
+#include "render/catalogs/world_indicators.h"
 #include "render/loading/resource_warning.h"
+#include "render/loading/world_scene_assembly.h"
 #include "render/loading/world_values.h"
 #include "render/loading/zone_sources.h"
 #include "render/logprint/log_print.h"
@@ -124,9 +125,12 @@ void ZoneWorker::copyResidentSnapshot() {
     job_.worldObjects = snapshot.worldObjects;
     job_.collision = snapshot.collision;
     job_.environment = snapshot.environment;
+    job_.mapFx = snapshot.mapFx;
     job_.shadowSources = snapshot.shadowSources;
     job_.resourceGaps = snapshot.resourceGaps;
+    job_.worldIndicators = snapshot.worldIndicators;
     job_.clanFlags = snapshot.clanFlags;
+    job_.worldScene = snapshot.worldScene;
     job_.objectsChanged = snapshot.objectsChanged;
     *job_.fullGeometry = snapshot.geometry;
 }
@@ -157,6 +161,11 @@ void ZoneWorker::worldStage() {
     };
     m3::loadOpdObjects(job_.worldObjects, objects, kOpdPath, m3::lumoraWorldResourceWarning(job_.zone, recordGap_),
                        {}, true);
+    const std::size_t batches = job_.worldObjects.batches.size();
+    const std::size_t collisionVertices = job_.worldObjects.collisionVertices.size();
+    loadWorldIndicators(job_.worldIndicators, zoneFiles_, job_.worldObjects, currentTerrain(), job_.zone);
+    job_.objectsChanged = job_.worldObjects.batches.size() != batches ||
+                          job_.worldObjects.collisionVertices.size() != collisionVertices;
 }
 
 void ZoneWorker::bakedShadowStage() {
@@ -182,7 +191,9 @@ void ZoneWorker::collisionStage() {
 }
 
 void ZoneWorker::environmentStage() {
-    m3::loadClanFlags(job_.clanFlags, zoneFiles_, job_.zone);
+    render::environmentStage({job_.worldObjects, job_.worldIndicators, job_.resourceGaps, job_.objectsChanged,
+                              job_.environment, job_.mapFx, job_.worldScene, job_.clanFlags},
+                             zoneFiles_, currentTerrain(), job_.zone, mapName_);
 }
 
 void ZoneWorker::timedStage() {
@@ -211,6 +222,7 @@ void ZoneWorker::keepResidentAfterReveal() {
     snapshot->worldObjects = job_.worldObjects;
     snapshot->collision = job_.laterCollision;
     snapshot->environment = job_.environment;
+    snapshot->mapFx = job_.mapFx;
     snapshot->shadowSources = job_.shadowSources;
     snapshot->resourceGaps = job_.resourceGaps;
     snapshot->geometry.vertices = job_.revealGeometry->vertices;
@@ -223,7 +235,9 @@ void ZoneWorker::keepResidentAfterReveal() {
                                            &snapshot->environment, &snapshot->shadowSources) +
                          geometryBytes(snapshot->geometry, snapshot->geometry);
     if (job_.snapshotBytes > kSnapshotLimit) return;
+    snapshot->worldIndicators = job_.worldIndicators;
     snapshot->clanFlags = job_.clanFlags;
+    snapshot->worldScene = job_.worldScene;
     snapshot->objectsChanged = job_.objectsChanged;
     job_.keptSnapshot = std::move(snapshot);
 }

@@ -18,13 +18,17 @@
 #include "render/records/job_slot.h"
 #include "render/records/combat_fx.h"
 #include "render/records/live_player.h"
+#include "render/records/npc_plugs.h"
 #include "render/records/path_grid.h"
 #include "render/records/player_records.h"
 #include "render/records/preview_requests.h"
 #include "render/records/previews.h"
 #include "render/records/renderers.h"
 #include "render/records/resident_zones.h"
+#include "render/records/skill_fx.h"
 #include "render/records/zone_job.h"
+#include "render/records/world_indicators.h"
+#include "render/records/world_scene.h"
 #include "render/records/zone_records.h"
 #include "render/scene/engine_input.h"
 
@@ -57,6 +61,8 @@ struct NativeAppGlue {
     const qv::core::AssetSource* assets = nullptr;
     // The phone platform's asset manager the engine's loaders read through.
     std::shared_ptr<const PcAssetManagerObject> assetManager;
+    // The app's files folder (the saved camera settings live there).
+    std::string filesFolder;
 };
 
 // The engine's on-screen environment (rivers, ponds, billboards, emitters) on
@@ -151,6 +157,9 @@ public:
     double now() const;
     // Steps of the switch (render/loading).
     bool sameMapServes(std::int32_t shown, std::int32_t wanted) const;
+    // Empties the published actor positions and resets the move hold, the
+    // movement and the selection.
+    void resetActorState();
     void clearOldWorld();
     void releaseZoneGpu();
     void clearIndicatorsAndScene();
@@ -159,6 +168,9 @@ public:
     // environment; true once both are complete. Logs ZONE_GPU_SLOW.
     bool uploadStep(std::int32_t zone, bool withEnvironment, bool* environmentStarted = nullptr);
     void placePlayer(const LivePlayer& request);
+    // "Zone destination outside map" unless (x, z) is finite and inside the
+    // terrain, bounds included.
+    static void checkZoneDestination(const TerrainData& terrain, float x, float z);
     // A switch begins: its steps and timings start afresh, the world is not
     // ready and the load stands at 45.
     void beginSwitchRecords();
@@ -185,6 +197,7 @@ public:
     NativeAppGlue* app = nullptr;
     // Own player model, portraits and previews.
     ::m3::Character character;
+    std::string characterPath;  // the file the load names for `character`
     PortraitGpu portraits[2];
     CustomizationPreviewGpu customization;
     MonsterPreviewGpu monsterPreviews[2];
@@ -237,6 +250,9 @@ public:
     SceneGpu sceneGpu;
     SkyGpu sky;
     ::m3::ZoneEnvironment environment;
+    MapFxPlacements mapFx;
+    WorldIndicators worldIndicators;
+    WorldScene worldScene;  // the zones of the shown map that need no load
     Scene scene;
     double createdAt = 0.0;
     // Player position and view.
@@ -280,6 +296,8 @@ public:
     std::int64_t appliedEffectRevision = -1;
     std::int32_t appliedEntryCount = 0;
     CameraSettings cameraProfile, savedCameraProfile;
+    CameraSettings cameraSettings;  // the project's, then the player's saved ones, limited
+    float cameraYawTarget = 0.0f;
     std::uint8_t settingsPanelOpen = 0;
     std::uint8_t mapPanel = 1;
     float cameraDistance = 18.0f;
@@ -348,6 +366,11 @@ public:
     std::map<std::int32_t, std::int32_t> zoneFlags;
     std::atomic<std::uint8_t> cancelLoad{0};  // the stop request
     SkyCatalog skyCatalog;
+    // The live world's content catalogs, read by the load.
+    NpcPlugCatalog npcPlugs;
+    ::m3::SkillFxCatalog skillFx;
+    ::m3::WeaponFxCatalog weaponFx;
+    ::m3::SkillFxCatalog indicatorFx;
     // Zone worker slot.
     std::array<std::vector<std::int32_t>, 7> workerLists{};
     std::uint8_t workerFlag = 0;

@@ -19,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "render/records/map_fx.h"
 #include "render/records/shadow_source_graph.h"
+#include "render/records/world_indicators.h"
 #include "render/records/world_objects.h"
+#include "render/records/world_scene.h"
 #include "render/records/zone_environment.h"
 #include "render/records/zone_records.h"
 
@@ -32,9 +35,12 @@ struct ZoneSnapshot {
     WorldObjects worldObjects;
     SpatialGrid collision;
     ::m3::ZoneEnvironment environment;
+    MapFxPlacements mapFx;
     ::m3::ShadowSourceGraph shadowSources;
     std::vector<std::string> resourceGaps;
+    WorldIndicators worldIndicators;
     ClanFlags clanFlags;
+    WorldScene worldScene;
     bool objectsChanged = false;
     SceneUploadGeometry geometry;
 };
@@ -57,10 +63,13 @@ struct ZoneLoadJob {
     WorldObjects worldObjects;
     SpatialGrid collision;  // the grid of `worldObjects`
     ::m3::ZoneEnvironment environment;
+    MapFxPlacements mapFx;
     ::m3::ShadowSourceGraph shadowSources;
     std::vector<std::string> resourceGaps;
+    WorldIndicators worldIndicators;
     ClanFlags clanFlags;
-    bool objectsChanged = false;
+    WorldScene worldScene;
+    bool objectsChanged = false;  // the indicators added batches or collision
     std::shared_ptr<SceneUploadGeometry> fullGeometry = std::make_shared<SceneUploadGeometry>();
     std::exception_ptr error;
     bool terrainFirst = false;
