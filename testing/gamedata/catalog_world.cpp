@@ -191,12 +191,12 @@ void dressZoneObjects(CatalogWorld& catalogs, const ZoneObjects& zone) {
         catalogs.monuments.push_back(line);
     }
     // A glow over the tree, each first-rank monument's own effect (which the
-    // monument shows itself, so the placement is dropped), and a row of
-    // another map.
+    // monument shows itself, so the placement is dropped), and a row of a
+    // map the world does not have (the other map's zones load without one).
     catalogs.mapFx = {{"vezezoz", 0, 700010, {0, 5, 0}, {0, 0, 0, 1}, 1.5f},
                       {"vezezoz", kPlatformShapes[0], 800067, {0, 1, 0}, {0, 0, 0, 1}, 1.0f},
                       {"vezezoz", 1, 800054, {0.5f, 0, 0}, {0, 0.38268343f, 0, 0.92387953f}, 2.0f},
-                      {"zevad2004", 40, 700010, {0, 0, 0}, {0, 0, 0, 1}, 1.0f}};
+                      {"old_zevad", 40, 700010, {0, 0, 0}, {0, 0, 0, 1}, 1.0f}};
 }
 
 void addCatalogFiles(DataFiles& files, const CatalogWorld& catalogs) {

@@ -5,7 +5,13 @@
 
 #include "assets/source/asset_source.h"
 #include "testing/fixtures/pack_writer.h"
+#include "render/formats/detail_terrain.h"
+#include "render/formats/opd_objects.h"
+#include "render/formats/terrain.h"
+#include "render/frame/shadow_sources.h"
 #include "testing/gamedata/characters.h"
+#include "testing/gamedata/memory_loader.h"
+#include "testing/gamedata/terrain_files.h"
 #include "testing/gamedata/mini_world.h"
 #include "testing/gamedata/objects.h"
 #include "testing/gamedata/text_catalogs.h"
@@ -66,6 +72,25 @@ DataFiles worldFiles(const MiniWorld& world) {
         if (!objects.contains(path)) objects[path] = writeOpd(OpdSpec{});
     }
     for (auto& [path, bytes] : objects) put(files, path, std::move(bytes));
+    return files;
+}
+
+DataFiles demoRootFiles(const MiniWorld& world) {
+    DataFiles files = worldFiles(world);
+    const m3::AssetLoader loader = memoryLoader(files);
+    m3::installAssetKeys(loader);
+    // The sources as the zone loads read them: terrain, detail terrain and
+    // objects through the tracking loader, the tolerated gaps left out.
+    m3::ShadowSourceGraph graph;
+    const m3::AssetLoader tracking = m3::trackShadowSources(loader, "vezezoz", graph);
+    render::TerrainData terrain;
+    render::WorldObjects objects;
+    const m3::ResourceWarning tolerate = [](const std::string&) {};
+    m3::loadTerrainTct(terrain, tracking, "zones/vezezoz.gtd", "zones/vezezoz.tct");
+    m3::loadDetailTerrain(terrain, tracking, tolerate);
+    m3::loadOpdObjects(objects, tracking, "zones/vezezoz.opd", tolerate, {}, true);
+    const float extent = float(terrain.size - 1) * 4.0f;
+    put(files, "zones/vezezoz.shadow2", writeStaticShadow(staticShadowSpec("vezezoz", extent, graph.digest())));
     return files;
 }
 

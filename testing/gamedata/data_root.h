@@ -18,6 +18,11 @@ struct MiniWorld;
 // path outside the data-path rule.
 DataFiles worldFiles(const MiniWorld& world);
 
+// The demo root's files: the world's, with the static shadow cache of the
+// map "vezezoz" made for exactly the sources the loaders read of it, so that
+// a load of its zones finds the cache valid.
+DataFiles demoRootFiles(const MiniWorld& world);
+
 std::filesystem::path dataFolderOf(const std::filesystem::path& root);
 std::filesystem::path packFileOf(const std::filesystem::path& root);
 

@@ -66,7 +66,7 @@ TEST(GamedataProgram, OneSeedGivesByteIdenticalRoots) {
 
     const DataFiles root = filesUnder(first.path());
     EXPECT_EQ(root, filesUnder(second.path()));
-    EXPECT_EQ(filesUnder(dataFolderOf(first.path())), worldFiles(miniWorld(7)));
+    EXPECT_EQ(filesUnder(dataFolderOf(first.path())), demoRootFiles(miniWorld(7)));
     EXPECT_TRUE(root.contains("data/lumora-world.pak"));
 
     // Another seed draws other keys; without --pack there is no pack.
@@ -102,7 +102,7 @@ TEST(DataRoot, RefusesPathsOutsideTheDataPathRule) {
 // The demo root that the build generates once.
 class DemoRootTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { expected = new DataFiles(worldFiles(miniWorld())); }
+    static void SetUpTestSuite() { expected = new DataFiles(demoRootFiles(miniWorld())); }
     static void TearDownTestSuite() {
         delete expected;
         expected = nullptr;

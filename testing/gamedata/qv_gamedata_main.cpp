@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto files = qv::testing::worldFiles(qv::testing::miniWorld(seed));
+        const auto files = qv::testing::demoRootFiles(qv::testing::miniWorld(seed));
         qv::testing::writeDataFolder(root, files);
         if (pack) qv::testing::writeDataPack(root, files);
     } catch (const std::exception& e) {
