@@ -16,8 +16,6 @@
 
 #include "assets/source/pc_asset_manager.h"
 #include "render/actors/decode_pool.h"
-#include "render/formats/asset_keys.h"
-#include "render/loading/android_asset_source.h"
 #include "render/loading/world_values.h"
 #include "render/records/live_player.h"
 #include "render/worldlock/world_mutex.h"
@@ -48,21 +46,10 @@ void resetGlobals() {
     render::bridgeErrorText().clear();
 }
 
-// The demo root's folder, which the world's load reads, with the one object
-// mesh it lacks on purpose put in a second folder: a preview tolerates no
-// missing world resource.
+// The demo root, which the world's load reads.
 std::shared_ptr<PcAssetManagerObject> demoRoot() {
     static const testing::TempDir extra;
-    const std::filesystem::path demo = testing::dataFolderOf(QV_DEMO_ROOT);
-    const std::filesystem::path mesh = extra.path() / "object" / "obj_el_transgate03_brok01_body.m3pmesh";
-    if (!std::filesystem::exists(mesh)) {
-        std::filesystem::create_directories(mesh.parent_path());
-        std::filesystem::copy_file(demo / "object" / "vezezoz_rock.m3pmesh", mesh);
-    }
-    auto manager = std::make_shared<PcAssetManagerObject>();
-    manager->roots = {demo.string(), extra.path().string()};
-    m3::installAssetKeys(androidAssetSource(manager, "", {}));
-    return manager;
+    return testing::completeDemoRoot(QV_DEMO_ROOT, extra.path());
 }
 
 // Creates a world whose start waits until the test has set the engine up.

@@ -25,6 +25,7 @@
 #include "render/worldlock/world_mutex.h"
 #include "shell/work/demo_executor.h"
 #include "shell/work/thread_executor.h"
+#include "testing/gamedata/data_root.h"
 #include "testing/gl/headless_gl.h"
 #include "testing/support/log_capture.h"
 #include "testing/support/temp_dir.h"
@@ -301,6 +302,7 @@ TEST_F(WorldTest, TheDemoWorldStartsItsEngineAndTheShutdownEndsEverythingInOrder
     auto shell = std::make_unique<PcShell>(parsed({"--demo-world", "--windowed"}));
     PcShellProbe::giveLoginUi(*shell);
     PcShellProbe::setDataRoot(*shell, root.path().string());
+    PcShellProbe::setAssetManager(*shell, qv::testing::completeDemoRoot(QV_DEMO_ROOT, root.path() / "extra"));
 
     PcShellProbe::enterWorld(*shell, true);
     ASSERT_EQ(PcShellProbe::worldState(*shell), 1);

@@ -37,6 +37,9 @@ struct PcShellProbe {
     static void enterWorld(PcShell& shell, bool fake) { shell.enterWorld(fake); }
     static void leaveWorld(PcShell& shell, const char* reason) { shell.leaveWorld(reason != nullptr, reason); }
     static qv::native::NativeApp* nativeWorld(PcShell& shell) { return shell.nativeWorld_.get(); }
+    static void setAssetManager(PcShell& shell, std::shared_ptr<PcAssetManagerObject> manager) {
+        shell.assetManager_ = std::move(manager);
+    }
     static qv::ui::GameUi* gameUi(PcShell& shell) { return shell.gameUi_.get(); }
     static qv::ui::LoginUi* loginUi(PcShell& shell) { return shell.loginUi_.get(); }
     static int worldState(const PcShell& shell) { return shell.worldState_; }

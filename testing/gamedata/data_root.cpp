@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "assets/source/asset_source.h"
+#include "assets/source/pc_asset_manager.h"
 #include "testing/fixtures/pack_writer.h"
 #include "render/formats/detail_terrain.h"
 #include "render/formats/opd_objects.h"
@@ -92,6 +93,21 @@ DataFiles demoRootFiles(const MiniWorld& world) {
     const float extent = float(terrain.size - 1) * 4.0f;
     put(files, "zones/vezezoz.shadow2", writeStaticShadow(staticShadowSpec("vezezoz", extent, graph.digest())));
     return files;
+}
+
+std::shared_ptr<PcAssetManagerObject> completeDemoRoot(const std::filesystem::path& root,
+                                                       const std::filesystem::path& extra) {
+    const std::filesystem::path folder = dataFolderOf(root);
+    const std::filesystem::path mesh = extra / "object" / "obj_el_transgate03_brok01_body.m3pmesh";
+    if (!std::filesystem::exists(mesh)) {
+        std::filesystem::create_directories(mesh.parent_path());
+        std::filesystem::copy_file(folder / "object" / "vezezoz_rock.m3pmesh", mesh);
+    }
+    std::ifstream keys(folder / m3::kAssetKeysPath, std::ios::binary);
+    m3::installAssetKeys(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(keys), {}));
+    auto manager = std::make_shared<PcAssetManagerObject>();
+    manager->roots = {folder.string(), extra.string()};
+    return manager;
 }
 
 std::filesystem::path dataFolderOf(const std::filesystem::path& root) { return root / "pc" / "build" / "assets-gen"; }

@@ -6,9 +6,12 @@
 // build's pack source serves.
 
 #include <filesystem>
+#include <memory>
 
 #include "assets/pack/pack_settings.h"
 #include "testing/fixtures/catalog_files.h"
+
+struct PcAssetManagerObject;
 
 namespace qv::testing {
 
@@ -22,6 +25,13 @@ DataFiles worldFiles(const MiniWorld& world);
 // map "vezezoz" made for exactly the sources the loaders read of it, so that
 // a load of its zones finds the cache valid.
 DataFiles demoRootFiles(const MiniWorld& world);
+
+// An asset manager over the data folder of the demo root at `root`, with the
+// one object mesh the world lacks on purpose added from a folder of its own
+// under `extra` (a preview tolerates no missing world resource). Installs the
+// root's asset keys.
+std::shared_ptr<PcAssetManagerObject> completeDemoRoot(const std::filesystem::path& root,
+                                                       const std::filesystem::path& extra);
 
 std::filesystem::path dataFolderOf(const std::filesystem::path& root);
 std::filesystem::path packFileOf(const std::filesystem::path& root);
