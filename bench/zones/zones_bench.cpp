@@ -7,13 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <memory>
 #include <thread>
 
 #include "assets/source/pc_asset_manager.h"
 #include "bench/support/best_times.h"
+#include "render/catalogs/world_indicators.h"
 #include "render/formats/asset_keys.h"
-#include "render/formats/clan_flags.h"
 #include "render/formats/collision_grid.h"
 #include "render/formats/detail_terrain.h"
 #include "render/formats/opd_objects.h"
@@ -21,6 +23,7 @@
 #include "render/formats/terrain.h"
 #include "render/formats/terrain_grass.h"
 #include "render/loading/android_asset_source.h"
+#include "render/loading/world_scene_assembly.h"
 #include "render/loading/zone_sources.h"
 #include "render/loading/zone_worker.h"
 #include "render/scene/grass_floor.h"
@@ -78,14 +81,21 @@ void plainReaders(benchmark::State& state) {
         terrain.grass = m3::loadTerrainGrass(terrain, loader, kMap, check);
         qv::render::WorldObjects objects;
         m3::loadOpdObjects(objects, loader, "zones/vezezoz.opd", [](const std::string&) {}, {}, true);
+        qv::render::WorldIndicators indicators;
+        qv::render::loadWorldIndicators(indicators, loader, objects, terrain, kZone);
         m3::ShadowSourceGraph graph;
         graph.sources["zones/vezezoz.gtd"] = {};
         std::string message;
         m3::loadStaticShadowCache(loader, kMap, float(terrain.size - 1) * 4.0f, graph, true, terrain.shadow, message);
         qv::render::SpatialGrid grid;
         m3::buildCollisionGrid(grid, objects.collisionVertices, float(terrain.size - 1) * 4.0f);
+        m3::ZoneEnvironment environment;
+        qv::render::MapFxPlacements mapFx;
+        qv::render::WorldScene scene;
         qv::render::ClanFlags flags;
-        m3::loadClanFlags(flags, loader, kZone);
+        const std::vector<std::string> gaps;
+        qv::render::environmentStage({objects, indicators, gaps, false, environment, mapFx, scene, flags}, loader,
+                                     terrain, kZone, kMap);
         terrain.grass = m3::computeGrassFloor(std::static_pointer_cast<const m3::TerrainGrassData>(terrain.grass),
                                               terrain, objects, check);
         qv::render::SceneUploadGeometry geometry;
@@ -107,7 +117,7 @@ int main(int argc, char** argv) {
     if (times.best("vezezoz_plain_readers") > 0.0) {
         std::printf("whole-zone job / plain readers = %.2f (goal <= 1.25; best %.3f ms vs %.3f ms)\n",
                     times.best("vezezoz_zone_job") / times.best("vezezoz_plain_readers"),
-                    times.best("vezezoz_zone_job") * 1e3, times.best("vezezoz_plain_readers") * 1e3);
+                    times.best("vezezoz_zone_job"), times.best("vezezoz_plain_readers"));
     }
     benchmark::Shutdown();
     return 0;
