@@ -269,6 +269,10 @@ TEST_F(NativeWorld, TheZoneWorkerIsCancelledAndJoinedAtStopAndAtDestruction) {
 
 TEST_F(NativeWorld, TheLiveWorldStartArmsTheZoneJobAndSkipsBadEffects) {
     render::resetSession(21, 10.0f, 20.0f, 0.0f, 1, false);
+    {
+        std::lock_guard<std::mutex> guard(worldMutex());
+        render::globalLivePlayer().looks[0] = 1;  // the race whose body the load reads
+    }
     NativeApp* app = createHeld();
     Engine& engine = *app->engine;
     engine.liveWorld = 1;
@@ -334,6 +338,7 @@ TEST_F(NativeWorld, TheStopKeepsLiveEffectsOnlyWhenTheOwnPlayerKeepsTheSession) 
         {
             std::lock_guard<std::mutex> guard(worldMutex());
             render::globalLivePlayer().sessionActive = keep ? 1 : 0;
+            render::globalLivePlayer().looks[0] = 1;
         }
         NativeApp* app = createHeld();
         Engine& engine = *app->engine;

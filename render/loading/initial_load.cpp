@@ -24,6 +24,7 @@
 #include "render/catalogs/world_indicators.h"
 #include "render/formats/asset_path.h"
 #include "render/formats/byte_reader.h"
+#include "render/formats/character_file.h"
 #include "render/formats/clan_flags.h"
 #include "render/formats/collision_grid.h"
 #include "render/formats/detail_terrain.h"
@@ -36,6 +37,7 @@
 #include "render/frame/shadow_sources.h"
 #include "render/geometry/walking.h"
 #include "render/loading/android_asset_source.h"
+#include "render/loading/loader_adapters.h"
 #include "render/loading/resource_warning.h"
 #include "render/loading/world_scene_assembly.h"
 #include "render/loading/world_values.h"
@@ -88,8 +90,10 @@ void Engine::load() {
     };
     baseLoader = androidAssetSource(std::move(manager), patchRoot(), isLoadCancelled);
     if (live) {
-        assetLoader = [base = baseLoader, mapName](const std::string& path) {
-            return base(::zoneFilePath(path, mapName));
+        const m3::AssetLoader appearance = playerAppearanceFiles(
+            baseLoader, static_cast<std::int32_t>(ownPlayer.looks[1]), static_cast<std::int32_t>(ownPlayer.looks[2]));
+        assetLoader = [appearance, mapName](const std::string& path) {
+            return appearance(::zoneFilePath(path, mapName));
         };
     } else {
         assetLoader = baseLoader;
@@ -116,6 +120,8 @@ void Engine::load() {
         loadNpcPlugCatalog(npcPlugs, assetLoader);
         ::m3::loadSkillFxCatalog(skillFx, assetLoader);
         loadWeaponFxCatalog(weaponFx, assetLoader);
+        indicatorFx.flipWinding = true;
+        ::m3::loadSkillFxCatalog(indicatorFx, indicatorFxLoader(assetLoader));
     }
 
     // Camera: the project's settings, the player's saved ones over them, and
@@ -146,6 +152,8 @@ void Engine::load() {
     const std::string characterText = text(assetLoader("character.txt"));
     characterPath = live ? "live/race-" + std::to_string(ownPlayer.looks[0]) + ".m3chr"
                          : previewCharacterPath(characterText);
+    m3::readCharacter(character, assetLoader, characterPath);
+    if (live) character.shareTextures();
     loadProgress.exchange(45, std::memory_order_acq_rel);
 
     // Terrain, detail and grass.

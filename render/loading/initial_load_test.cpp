@@ -158,6 +158,7 @@ TEST_F(InitialLoad, ThePreviewLoadsVezezozWithoutLiveContent) {
     EXPECT_EQ(loadProgress.load(), 75);
     // The character file's line, without its line end; no live-only file read.
     EXPECT_EQ(engine->characterPath, "live/race-2.m3chr");
+    EXPECT_FALSE(engine->character.parts.empty());
     for (const std::string& path : reads) {
         for (const char* liveOnly : {"npc", "skill-fx", "weapon", "flag"}) {
             EXPECT_EQ(path.find(liveOnly), std::string::npos) << path;

@@ -323,6 +323,7 @@ TEST_F(WorldTest, TheDemoWorldStartsItsEngineAndTheShutdownEndsEverythingInOrder
     qv::native::NativeApp* app = PcShellProbe::nativeWorld(*shell);
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->dataPath, root.path().string() + "/files");
+    while (!app->loaderDone.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int drawn = 0;
     for (int turn = 0; turn < 100000 && drawn == 0 && qv::native::hasWorldFailed(app) == 0; ++turn) {
         drawn = qv::native::worldFrame(app);
