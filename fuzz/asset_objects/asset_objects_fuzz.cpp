@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "render/formats/opd_header.h"
 #include "render/formats/opd_objects.h"
 #include "render/formats/opdsub.h"
+#include "render/loading/world_prefetch.h"
 #include "testing/support/seeds.h"
 
 namespace {
@@ -140,21 +142,40 @@ void loadFlags(std::string_view input) {
     if (flags.enabled ? valid != 10 || !flags.failure.empty() : valid != 0) __builtin_trap();
 }
 
+// The prefetch's listing of an object file's mesh and texture paths: sorted,
+// each once, each with one of the two endings.
+void listReferences(std::string_view input) {
+    std::vector<std::string> paths;
+    try {
+        paths = m3::listOpdReferences(bytesOf(input));
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0 && !(paths[i - 1] < paths[i])) __builtin_trap();
+        std::string lower = paths[i];
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (!lower.ends_with(".m3pmesh") && !lower.ends_with(".dxt")) __builtin_trap();
+    }
+}
+
 }  // namespace
 
 // The first byte picks the reader: 0 an object file with its meshes and
 // textures as sections (testing/support/seeds.h), 1 an object file's
 // collision prefix and grid, 2 a zone's effect placements with their bundle
-// and texture as sections, 3 a clan flag list. Readers fail only with
+// and texture as sections, 3 a clan flag list, 4 the listing of an object
+// file's references. Readers fail only with
 // std::runtime_error, and what they return holds together.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0: loadObjects(input); break;
         case 1: readCollision(input); break;
         case 2: readPlacements(input); break;
         case 3: loadFlags(input); break;
+        case 4: listReferences(input); break;
     }
     return 0;
 }
