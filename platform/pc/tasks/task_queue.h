@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -75,10 +76,29 @@ private:
     // One pass of `clear`; true when it found tasks.
     bool discardAll();
 
+    struct Entry {
+        double due = 0;
+        std::int32_t id = 0;
+        bool cancelled = false;  // keeps its place (and pass) until it comes due
+        std::function<void()> task;
+    };
+
+    // The earliest entry (the lower id between equal due times) and where it
+    // lives; null when both are empty. Under the lock.
+    Entry* earliest(bool& inOrder);
+    void popEarliest(bool inOrder);
+    Entry* find(std::int32_t id);
+
     Clock clock_;
     mutable std::mutex mutex_;
-    std::multimap<double, std::int32_t> due_;
-    std::unordered_map<std::int32_t, std::function<void()>> tasks_;
+    // Posts without delay queue up here in posting order: on a monotonic
+    // clock their due times only grow (one that lost the race for the lock to
+    // a later clock reading goes to the tree). Delayed posts go to the tree,
+    // found by id through its index. Both are ordered by due time and then
+    // by id, so the earliest task is the front of one of them.
+    std::deque<Entry> inOrder_;
+    std::multimap<double, Entry> outOfOrder_;
+    std::unordered_map<std::int32_t, std::multimap<double, Entry>::iterator> outOfOrderIds_;
     std::int32_t nextId_ = 1;
     std::thread::id owner_;
     std::function<void()> wake_;

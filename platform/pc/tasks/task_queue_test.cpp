@@ -104,6 +104,19 @@ TEST_F(ManualClockQueue, PostsFromOtherThreadsWakeTheOwnerAndOwnPostsDoNot) {
     EXPECT_EQ(ran, "ownother");
 }
 
+TEST_F(ManualClockQueue, DelayedAndImmediateTasksInterleaveByDueTime) {
+    post("late", 30);                              // due 1030
+    const std::int32_t dropped = post("gone", 10);  // due 1010
+    post("soon", 5);                               // due 1005
+    now += 8;
+    post("now", 0);  // due 1008: after "soon", before the rest
+    queue.cancel(dropped);
+    now += 30;
+    post("last", -1);  // due 1038
+    queue.runDue(256);
+    EXPECT_EQ(ran, "soonnowlatelast");
+}
+
 TEST_F(ManualClockQueue, TheNextDueTimeSkipsCancelledEntries) {
     EXPECT_EQ(queue.msUntilNextDue(), -1);
     const std::int32_t early = post("early", 5);
