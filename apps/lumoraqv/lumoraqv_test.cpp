@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "testing/support/temp_dir.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -73,6 +77,7 @@ public:
         return code_;
     }
     void terminate() const { ::kill(pid_, SIGTERM); }
+    pid_t pid() const { return pid_; }
 
 private:
     void record(int status) {
@@ -99,6 +104,73 @@ std::vector<fs::path> markers(const fs::path& crashes) {
     return found;
 }
 
+// The X display the tests run on (xvfb-run): windows by name and what they show.
+class XDisplay {
+public:
+    // A window that is not viewable yet, or one that goes away while the tree
+    // is walked, answers with an X error: Xlib's default handler would end the
+    // test and leave the program running, so errors only mark the request failed.
+    XDisplay() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(&XDisplay::onError); }
+    ~XDisplay() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // The first window below the root whose name is `name`, or 0.
+    Window find(const std::string& name) { return display_ != nullptr ? find(DefaultRootWindow(display_), name) : 0; }
+    // The pixel at (x, y) of the window's contents as 0xRRGGBB; -1 when unreadable.
+    long pixel(Window window, int x, int y) {
+        XSync(display_, False);
+        failed_ = false;
+        XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        XSync(display_, False);
+        if (image == nullptr || failed_) {
+            if (image != nullptr) XDestroyImage(image);
+            return -1;
+        }
+        const long value = static_cast<long>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return value;
+    }
+
+private:
+    static int onError(Display*, XErrorEvent*) {
+        failed_ = true;
+        return 0;
+    }
+
+    Window find(Window window, const std::string& name) {
+        char* own = nullptr;
+        if (XFetchName(display_, window, &own) != 0 && own != nullptr) {
+            const bool match = name == own;
+            XFree(own);
+            if (match) return window;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i) found = find(children[i], name);
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Display* display_;
+    static inline bool failed_ = false;
+};
+
+// Largest channel difference of two 0xRRGGBB colours.
+int colourDistance(long a, long b) {
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    }
+    return d;
+}
+
 class LumoraQv : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,13 +178,14 @@ protected:
     }
     fs::path local(const std::string& name) const { return root.path() / "local" / name; }
 
-    // Starts the game, waits for its GL line, asks it to quit as a signal does.
-    // The development build runs on the data root it is given.
-    std::vector<std::string> rooted(std::vector<std::string> arguments = {}) const {
-        arguments.insert(arguments.begin(), {"--root", root.path().string()});
+    // The development build runs on the data root it is given: the one the
+    // build generates (the per-user folders stay in the test's own folder).
+    static std::vector<std::string> rooted(std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), {"--root", QV_DEMO_ROOT});
         return arguments;
     }
 
+    // Starts the game, waits for its GL line, asks it to quit as a signal does.
     int runUntilDrawnThenQuit() {
         Program game(root.path(), rooted());
         // The log of an earlier run ends with its exit line; this run's does not yet.
@@ -146,6 +219,59 @@ TEST_F(LumoraQv, OpensItsWindowWithGlesDrawsAndExitsCleanlyOnAQuitRequest) {
     EXPECT_EQ(runUntilDrawnThenQuit(), 0);
     EXPECT_EQ(readText(local("pc-shell.prev.log")), log);
     EXPECT_EQ(markers(local("crashes")).size(), 2u);
+}
+
+// The development build on a generated data root: its titled window, the
+// launcher check screen drawn through the login layer, the start section of
+// the graphics diagnostics, the demo task about 300 ms after start-up, and a
+// clean end on SIGTERM.
+TEST_F(LumoraQv, ADevelopmentStartShowsTheLauncherScreenAndEndsCleanlyOnSigterm) {
+    Program game(root.path(), rooted({"--windowed", "--size", "1280x720", "--demo-world"}));
+    const std::string title = "LumoraQV[Loading] PID:" + std::to_string(game.pid());
+    XDisplay x;
+    Window window = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((window = x.find(title)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(game.ended()) << readText(local("pc-shell.log"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(window, 0u) << "no window titled " << title;
+
+    // The frame's nine-slice corner of "lumora-launcher": design (20, 20) of
+    // the 800 x 450 design, placed in pixels at the centre of a 1280 x 720 window.
+    constexpr long kFrameCorner = 0xE0B040;
+    long seen = -1;
+    while (colourDistance(seen = x.pixel(window, 640 - 400 + 20, 360 - 225 + 20), kFrameCorner) > 8 &&
+           std::chrono::steady_clock::now() < deadline) {
+        ASSERT_FALSE(game.ended()) << readText(local("pc-shell.log"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_LE(colourDistance(seen, kFrameCorner), 8) << std::hex << seen;
+
+    std::string log;
+    while ((log = readText(local("pc-shell.log"))).find("demo: sıralama anıtları dünya bekliyor") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(log.find("demo: sıralama anıtları dünya bekliyor (x=300 z=150 bölge=21)\n"), std::string::npos) << log;
+    std::string report;
+    while ((report = readText(local("graphics-debug.txt"))).find("=== GAME START ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(report.find("pid=" + std::to_string(game.pid())), std::string::npos) << report;
+
+    game.terminate();
+    EXPECT_EQ(game.wait(), 0);
+    EXPECT_NE(readText(local("pc-shell.log")).find("\nçıkış\n"), std::string::npos);
+}
+
+TEST_F(LumoraQv, ADataRootWithoutItsScreensEndsTheStartWithItsReason) {
+    qv::testing::TempDir empty;
+    Program game(root.path(), {"--root", empty.path().string(), "--windowed"});
+    EXPECT_NE(game.wait(), 0);
+    const std::string log = readText(local("pc-shell.log"));
+    EXPECT_NE(log.find("Başlatılamadı: UI Studio"), std::string::npos) << log;
 }
 
 TEST_F(LumoraQv, AWindowThatCannotBeMadeEndsTheRunWithItsErrorAndNoMarker) {

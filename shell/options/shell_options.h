@@ -30,6 +30,8 @@ struct ShellOptions {
     std::string autoScript;
     bool windowed = false;
     bool launcher = false;
+    // The game was started by the launcher's hand-off (its ready event waits).
+    bool startedByLauncher = false;
     std::vector<std::string> passThroughArgs;
 };
 

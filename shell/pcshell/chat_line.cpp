@@ -108,37 +108,4 @@ void PcShell::ChatLine::input(std::uint32_t codePoint) {
     shell_.redrawRequested = true;
 }
 
-pc::WindowCallbacks PcShell::windowCallbacks() {
-    pc::WindowCallbacks callbacks;
-    callbacks.onResize = [this](std::int32_t width, std::int32_t height) { noteResize(width, height); };
-    callbacks.onLeftMouse = [this](std::int32_t action, std::int32_t x, std::int32_t y) {
-        if (action == 0) leftHeld_ = true;
-        if (action == 1 || action == 3) leftHeld_ = false;
-        mouse(action, x, y);
-    };
-    callbacks.onChar = [this](std::uint32_t codePoint) {
-        if (focusedTarget != nullptr) focusedTarget->input(codePoint);
-        redrawRequested = true;
-    };
-    callbacks.onKeyRepeat = [this](bool repeat) { keyRepeat = repeat; };
-    callbacks.onWheel = [this](std::int32_t delta, std::int32_t x, std::int32_t y) { wheel(delta, x, y); };
-    callbacks.onKey = [this](std::uint32_t virtualKey, bool down, bool ctrl, bool shift) {
-        key(static_cast<std::int32_t>(virtualKey), down, ctrl, shift, keyRepeat);
-    };
-    callbacks.onFocus = [this](bool focused) {
-        windowFocused_ = focused;
-        redrawRequested = true;
-    };
-    callbacks.onHidden = [this](bool hidden) {
-        windowMinimised_ = hidden;
-        if (!hidden && backgrounded) {
-            backgrounded = false;
-            pc::debugLog("F12 sonrası geri geldi (onResume)");
-        }
-    };
-    callbacks.onClose = [this] { requestLoopEnd(); };
-    callbacks.onPaint = [this] { redrawRequested = true; };
-    return callbacks;
-}
-
 }  // namespace pcshell

@@ -247,7 +247,7 @@ void PcShell::inputStep() {
     if (worldState_ == 1) applyOwnVitalsOffset();
 }
 
-void PcShell::stateStep() {}
+void PcShell::stateStep() { liftStartCover(); }
 
 void PcShell::cliptraceStep() {
     if (cliptraceDeadline_ <= 0 || !nativeWorld_) return;

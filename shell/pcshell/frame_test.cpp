@@ -81,7 +81,7 @@ TEST_F(FrameTest, TheSceneDrawsUnderTheReplayedUiAndAHoldCopyTakesTheFinishedFra
     open(640, 400);
     ColourPanel panel(0xFF30C050, 100, 60, 200, 120);
     PcShellProbe::loginUi(*shell)->panels.push_back(&panel);
-    qv::ui::ThroneView throne(shell->throneHost(), shell->releaseText(), nullptr);
+    qv::ui::ThroneView throne(shell->throneHost(), shell->contentVersion(), nullptr);
     shell->attachThroneView(&throne);
     shell->showToast("Merhaba");
 
@@ -244,7 +244,7 @@ TEST_F(FrameTest, NothingIsDrawnWithoutAnAreaOrARun) {
     EXPECT_FALSE(shell->frame());
     PcShellProbe::setRunning(*shell, true);
     EXPECT_TRUE(shell->frame());
-    shell->requestExit1();
+    shell->quitFromSelection();
     EXPECT_FALSE(shell->frame());
 }
 

@@ -3,10 +3,15 @@
 #include <GLES3/gl3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <random>
+#include <string_view>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -20,6 +25,14 @@
 #include "bridge/world/native_world.h"
 #include "core/diag/clock.h"
 #include "core/diag/log.h"
+#include "ui/toolkit/embedded_field.h"
+#include "ui/settings/display_hooks.h"
+#include "protocol/net/channel.h"
+#include "protocol/login/world_entry.h"
+#include "prefs/store/preference_defaults.h"
+#include "core/errors/protocol_error.h"
+#include "core/crypto/sha1.h"
+#include "core/crypto/hex.h"
 #include "platform/pc/desktop/clipboard.h"
 #include "platform/pc/desktop/links.h"
 #include "platform/pc/process/process.h"
@@ -51,6 +64,19 @@ namespace {
 
 constexpr std::int32_t kBuildNumber = 475;
 constexpr std::int32_t kLoginWorkWaitMs = 1500;
+constexpr std::int32_t kClientVersion = kBuildNumber;
+
+// The update service's own values: its base address (a name that resolves
+// nowhere until a service exists) and the public key that verifies its
+// release list (RSA 3072, SubjectPublicKeyInfo, Base64: 564 characters).
+constexpr const char* kBuiltInPatchBase = "https://patch.lumoraqv.invalid/pc/";
+constexpr const char* kReleaseListKey =
+    "MIIBojANBgkqhkiG9w0BAQEFAAOCAY8AMIIBigKCAYEA8d6Zzdg8y8WVzN+vhNH1AdsyzsbXck3GkyfhHeONgbEeVQKdcIbG8iP3Zt4bDMeD"
+    "vUDfyD0u6r97CGJ8gO+SMY6Tie/GYxWQlD0g1MAQ0gs7E359cyhXUNfGZ+zFhun5A2kbzgMF1lu9De3x/dcnIo6m1RysfKgGJ7LSVu12IZGz"
+    "U6h6uWAfZKZwAIjoSrIam+nXAwcT5jXWOskn03tAuxCq41jYSYXytPvJEEmQV7St1N88x+kQ83oXoepUPhj5wKM9en1m2ql1IblY1BHe8Qxi"
+    "FhzlAJ5kIfJvdzXtGqKVBl2yySyGQIGOwqLblCtlkFYa0t5PzhP2SNE9B6bQEEPRq/fdUDt+6lP0+Vd6+5cMm/NwlmYdzrC3w77NsnZCQgDg"
+    "a3GWRv56c7Rtl5ys5OjgsEMJkKkFs6vVYeCvgMbC7k+MeOdb0ZLh4ipJ7q2jITq4T9kCTAD5zEKFjv0mcZJH4jmpGDJWbGPqTPvTzfCPEbJX"
+    "/pwPHqT2QoBQW+EjAgMBAAE=";
 
 // The shell's services exist once `start` made them.
 template <class Service>
@@ -98,6 +124,9 @@ PcShell::~PcShell() {
     } catch (...) {
         pc::debugLog("Kapanış hatası: ?");
     }
+    // The flag means "the shell lives": tasks and callbacks still holding it
+    // find it down even when the shutdown stopped early (no login UI).
+    loginAlive_->store(false);
 }
 
 void PcShell::shutdown() {
@@ -147,6 +176,8 @@ void PcShell::shutdown() {
     if (compositor_) compositor_->release();
     compositor_.reset();
     glSurface_.destroy();
+    qv::core::setDiagnosticsSink({});
+    qv::ui::displayHooks() = qv::ui::DisplayHooks{};
 }
 
 qv::ui::UiEnv PcShell::makeEnv(const qv::core::AliveFlag& alive, const std::shared_ptr<BackgroundWork>& work) {
@@ -243,16 +274,16 @@ qv::core::SecureStore& PcShell::secureStore() { return started(secureStore_, "se
 
 qv::ui::SceneBridgePort& PcShell::sceneBridge() { return *this; }
 
-std::string PcShell::releaseText() { return patchPlatform_ ? patchPlatform_->releaseText() : std::string(); }
+std::string PcShell::contentVersion() { return patchPlatform_ ? patchPlatform_->releaseText() : std::string(); }
 
-bool PcShell::requestExit1() {
+bool PcShell::quitFromSelection() {
     const bool before = quitRequested_.exchange(true);
     running_ = false;
     return before;
 }
-bool PcShell::requestExit2() { return requestExit1(); }
-bool PcShell::requestExit3() { return requestExit1(); }
-bool PcShell::requestExit4() { return requestExit1(); }
+bool PcShell::quitFromLauncher() { return quitFromSelection(); }
+bool PcShell::quitForUpdate() { return quitFromSelection(); }
+bool PcShell::quitApplication() { return quitFromSelection(); }
 
 // Links reach the browser only over https: a plain http page could be swapped
 // on the way for a look-alike that asks for the account's password.
@@ -261,45 +292,102 @@ bool PcShell::openUrl(const std::string& address) {
     return pc::openUrl(address);
 }
 
-void PcShell::showSettings() { pending("LoginUiPlatform.showSettings"); }
+void PcShell::showSettings() {
+    launcherOptions_ = std::make_unique<qv::ui::LauncherOptions>();
+    // Closed from the task queue, never inside the window's own handler.
+    launcherOptions_->onClose = [this, alive = loginAlive_] {
+        uiThreadRegistry().post(
+            [this, alive] {
+                if (alive->load()) launcherOptions_.reset();
+            },
+            0);
+    };
+    launcherOptions_->x = 0;
+    launcherOptions_->y = 0;
+    launcherOptions_->width = std::max(viewport_.width, 1);
+    launcherOptions_->height = std::max(viewport_.height, 1);
+    launcherOptions_->visible = true;
+    redrawRequested = true;
+}
 
 void PcShell::requestRedraw() { redrawRequested = true; }
 
-bool PcShell::patchDisabled() { return !patchEnabled_; }
+bool PcShell::patchingDisabled() { return !patchEnabled_; }
 
-std::string PcShell::patchBase() {
-    pending("LoginUiPlatform.patchBase");
-    return {};
+std::string PcShell::patchBaseUrl() {
+    std::string base = kBuiltInPatchBase;
+    const char* chosen = std::getenv("LUMORAQV_PC_PATCH_BASE");
+    if (chosen != nullptr && *chosen != '\0') {
+        // Only an encrypted address may replace the built-in one; the release
+        // list stays signature-checked either way.
+        if (std::string_view(chosen).rfind("https://", 0) == 0) {
+            base = chosen;
+        } else {
+            pc::debugLog(std::string("LUMORAQV_PC_PATCH_BASE yok sayıldı (yalnız https:// adresi): ") + chosen);
+        }
+    }
+    if (base.empty() || base.back() != '/') base.push_back('/');
+    return base;
 }
 
-std::string PcShell::releaseListKey() {
-    pending("LoginUiPlatform.releaseListKey");
-    return {};
-}
+std::string PcShell::releaseListKey() { return kReleaseListKey; }
 
-std::uint32_t PcShell::checkReleaseList(PatchProgress, PatchProgress) {
-    return 0xFFFFFFFFu;  // no update service
+std::uint32_t PcShell::checkForUpdate(PatchProgress, PatchProgress) {
+    // The update service comes with the updater; without it there is nothing to check.
+    return 0xFFFFFFFFu;
 }
 
 bool PcShell::platformPatchInstall() { return false; }
 
-void PcShell::sendDeviceId(qv::core::net::WorldEntrySession&) { pending("LoginUiPlatform.sendDeviceId"); }
+void PcShell::sendDeviceId(qv::core::net::WorldEntrySession& session) {
+    // The identity must be exactly [0-9a-f]{40}.
+    const std::string identity = deviceId();
+    const bool wellFormed = identity.size() == 40 && std::all_of(identity.begin(), identity.end(), [](char c) {
+                                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                            });
+    if (!wellFormed || kClientVersion < 122) {
+        throw qv::core::protocol::ProtocolError("Invalid mobile device ID", 0);
+    }
+    std::vector<std::uint8_t> packet = {0xE9, 0xDC, 0x01};
+    for (int shift = 0; shift < 32; shift += 8) packet.push_back(static_cast<std::uint8_t>(kClientVersion >> shift));
+    packet.insert(packet.end(), identity.begin(), identity.end());
+    session.channel().send(packet);
+}
+
+std::string PcShell::deviceId() {
+    std::string uuid;
+    const qv::ui::PreferenceValue* stored = preferences_ ? preferences_->get("mobile-device", "id") : nullptr;
+    if (const std::string* text = stored != nullptr ? std::get_if<std::string>(stored) : nullptr) {
+        uuid = *text;
+    } else if (const qv::ui::PreferenceValue* fallback = qv::ui::preferenceDefault("mobile-device", "id")) {
+        if (const std::string* fallbackText = std::get_if<std::string>(fallback)) uuid = *fallbackText;
+    }
+    if (uuid.empty()) {
+        std::random_device random;
+        const std::uint32_t r1 = random(), r2 = random(), r3 = random(), r4 = random();
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%08x-%04x-4%03x-%04x-%04x%08x", r1, r2 >> 16, r2 & 0xfff,
+                      (r3 & 0x3fff) | 0x8000, r3 >> 16, r4);
+        uuid = buffer;
+        if (preferences_) preferences_->set("mobile-device", "id", qv::ui::PreferenceValue(uuid));
+    }
+    const std::string hashed = "OpenQVMobile/device/v1/" + uuid;
+    const qv::core::Sha1Digest digest = qv::core::sha1(hashed.data(), hashed.size());
+    return qv::core::toHex(digest.data(), digest.size());
+}
 
 void PcShell::log(const std::string& line) { pc::debugLog(line); }
 
-std::int32_t PcShell::uiLanguage() {
+std::int32_t PcShell::languageCode() {
     const std::string language = pc::uiLanguage();
     return language == "en" ? 1 : language == "es" ? 2 : 0;
 }
 
-bool PcShell::capsLock() { return pc::capsLockOn(); }
+bool PcShell::capsLockOn() { return pc::capsLockOn(); }
 
-bool PcShell::reservedFlag() { return false; }
+bool PcShell::usesNativeUi() { return false; }
 
-bool PcShell::startCoverWanted() {
-    pending("LoginUiPlatform.startCoverWanted");
-    return false;
-}
+bool PcShell::startedByLauncher() { return options_.startedByLauncher; }
 
 void PcShell::launcherHandoff() { pending("LoginUiPlatform.launcherHandoff"); }
 

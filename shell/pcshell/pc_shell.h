@@ -32,6 +32,9 @@
 
 struct PcAssetManagerObject;
 
+namespace pc {
+struct WindowCallbacks;
+}
 namespace qv::core {
 class PakAssetSource;
 class PatchedAssetSource;
@@ -50,6 +53,7 @@ class GameUi;
 class GraphicsOptimizationNotice;
 class LauncherOptions;
 class LoginUi;
+class PreviewAssetSource;
 class UiStudioPreview;
 struct LoadingEntry;
 }  // namespace qv::ui
@@ -107,6 +111,33 @@ public:
     bool frame();
     // The login host's surfaces, back to front; empty inside the world.
     std::vector<qv::ui::Surface*> loginSurfaces();
+    // The start-up task of an automation script: ";" separates commands (an
+    // empty one between two is kept, a last empty one is not).
+    void runScript(const std::string& script);
+    // Keeps an object alive for `turns` more turns of the main loop.
+    void deferRelease(std::shared_ptr<void> holder, std::int32_t turns = 3);
+    // Draw strategy: "direct" and "raster" stay, any other name is "textures".
+    void setDrawStrategy(const std::string& name);
+    // The 40 lower-case hexadecimal characters the server knows this
+    // installation by: SHA-1 of a prefix and a UUID kept in the preferences.
+    std::string deviceId();
+    // The start cover of a game the launcher started, and its per-frame lift.
+    void showStartCover();
+    void liftStartCover();
+
+    // Display modes (section "pc-display"): the stored choice, Alt+Enter, the
+    // application at start, and the world view that follows the window.
+    bool setDisplayMode(std::int32_t mode, std::int32_t width, std::int32_t height);
+    void applyDisplayMode(std::int32_t mode, std::int32_t width, std::int32_t height);
+    void toggleFullscreen();
+    std::int32_t savedDisplayMode();
+    void applyDisplayPrefs();
+    void applyWorldView();
+
+    // The UI Studio preview: its folder, its runtime and the registration file
+    // through which the authoring tool finds this client.
+    void startUiPreview();
+    static std::string previewRegistrationRecord(std::int64_t pid, const std::string& program, const std::string& home);
 
     // The orderly tear-down; the destructor runs it before releasing any member.
     void shutdown();
@@ -140,39 +171,41 @@ public:
     qv::ui::SceneBridgePort& sceneBridge() override;
     qv::ui::IntroViewHost introHost() override;
     qv::ui::ThroneHost throneHost() override;
-    std::string releaseText() override;
+    std::string contentVersion() override;
     void attachIntroView(qv::ui::IntroView* view) override;
     void detachIntroView() override;
     void attachThroneView(qv::ui::ThroneView* view) override;
     void detachThroneView() override;
-    void handOverSceneOwner(std::shared_ptr<qv::ui::SceneOwner> owner) override;
+    // A scene owner hands over the holder that keeps its scene alive: a bound
+    // owner's slot is retired with it, any other holder goes three turns later.
+    void retire(std::shared_ptr<qv::ui::SceneOwner> owner) override;
     void showField(const std::string& key, qv::ui::RectF rectangle, bool masked, float fontSize, std::int32_t textColor,
                    std::int32_t maxLength) override;
     void styleField(const std::string& key, const qv::ui::EmbeddedField& style) override;
     void hideField(const std::string& key) override;
-    void setFieldEnabled(const std::string& key, bool enabled) override;
+    void setFieldValue(const std::string& key, std::int32_t value) override;
     std::string fieldText(const std::string& key) override;
     void setFieldText(const std::string& key, const std::string& text) override;
     std::int32_t openInput(qv::ui::TextInputRequest request) override;
     std::int32_t confirm(qv::ui::ConfirmRequest request) override;
-    bool requestExit1() override;
-    bool requestExit2() override;
-    bool requestExit3() override;
-    bool requestExit4() override;
+    bool quitFromSelection() override;
+    bool quitFromLauncher() override;
+    bool quitForUpdate() override;
+    bool quitApplication() override;
     bool openUrl(const std::string& address) override;
     void showSettings() override;
     void requestRedraw() override;
-    bool patchDisabled() override;
-    std::string patchBase() override;
+    bool patchingDisabled() override;
+    std::string patchBaseUrl() override;
     std::string releaseListKey() override;
-    std::uint32_t checkReleaseList(PatchProgress download, PatchProgress install) override;
+    std::uint32_t checkForUpdate(PatchProgress download, PatchProgress install) override;
     bool platformPatchInstall() override;
     void sendDeviceId(qv::core::net::WorldEntrySession& session) override;
     void log(const std::string& line) override;
-    std::int32_t uiLanguage() override;
-    bool capsLock() override;
-    bool reservedFlag() override;
-    bool startCoverWanted() override;
+    std::int32_t languageCode() override;
+    bool capsLockOn() override;
+    bool usesNativeUi() override;
+    bool startedByLauncher() override;
     void launcherHandoff() override;
     void startWorld() override;
 
@@ -307,12 +340,6 @@ private:
         SceneHostSlot slots[2];
         std::vector<SceneHostSlot> retired;
     };
-    // A scene owner the UI let go while no slot showed its view.
-    struct HeldSceneOwner {
-        std::shared_ptr<qv::ui::SceneOwner> owner;
-        std::int32_t countdown = 0;
-    };
-
     // A copy of the scene that the bridge port still owes its requester.
     struct PendingCopy {
         bool sceneScreen = false;
@@ -384,15 +411,8 @@ private:
     void buildUiLayers();
     // The size callback's note for the resize step.
     void noteResize(std::int32_t width, std::int32_t height);
-    // 0 or 2 full screen, 1 windowed, from "pc-display".
-    std::int32_t displayMode();
-    // The display-settings bundle's second hook: the mode and the saved size.
+    // The display-settings bundle's second hook: the saved mode and size.
     void displaySettings(std::int32_t& mode, std::int32_t& width, std::int32_t& height);
-    void applyDisplay(std::int32_t mode, std::int32_t width, std::int32_t height);
-    // Stores "pc-display" mode, fullscreen, width and height; false in the launcher role.
-    bool storeDisplay(std::int32_t mode, std::int32_t width, std::int32_t height);
-    // The saved display mode at start (not with --windowed or as the launcher).
-    void restoreDisplay();
     // A pointer event that no surface took, to the 3D world.
     void worldTouch(const qv::ui::TouchEvent& event);
 
@@ -468,6 +488,21 @@ private:
     void requestLoopEnd();
     std::string localRootOrEmpty() const;
 
+    // Start-up and the main loop.
+    void fitLauncherWindow();
+    // The settings windows' display hooks: back end, sizes, current mode, apply.
+    void registerDisplayHooks();
+    void showFirstFrame();
+    bool previewOptedIn();
+    std::string graphicsSettingsLine();
+    void step(const std::shared_ptr<std::vector<std::string>>& commands);
+    void demoRankMonuments(std::int32_t x, std::int32_t z, std::int32_t zone);
+    // Steps 3 to 5 of a loop turn: retired scenes detached when due, deferred
+    // releases counted down, retired surfaces deleted.
+    void endOfTurnReleases();
+    bool paceWorldFrame();
+    std::int32_t frameRateLimit();
+
     std::unique_ptr<StartCover> startCover_;
     std::unique_ptr<qv::ui::ConnectionNotice> connectionNotice_;
     double startCoverShownMs_ = 0;
@@ -496,6 +531,7 @@ private:
     std::shared_ptr<const qv::core::AssetSource> assets_;
     std::shared_ptr<qv::core::PatchedAssetSource> patchedAssets_;
     std::shared_ptr<LayeredAssets> layeredAssets_;
+    std::shared_ptr<qv::ui::PreviewAssetSource> previewAssets_;
     std::unique_ptr<qv::ui::UiStudioPreview> uiPreview_;
     std::string previewRegistrationPath_;
     std::unique_ptr<qv::render::CairoPlatform> platform_;
@@ -538,7 +574,6 @@ private:
     std::set<std::int32_t> postedBridgeTasks_;
     std::vector<PendingCopy> pendingCopies_;
     SceneHosts sceneHosts_;
-    std::vector<HeldSceneOwner> heldSceneOwners_;
     std::vector<std::function<void()>> frameDeferred_;
     TextTarget* focusedTarget = nullptr;
     ChatLine chatLine_{*this};
@@ -577,7 +612,6 @@ private:
     double walkStart_ = 0;
     bool fakeSession_ = false;
     std::atomic<bool> leaving_{false};  // read by the world shell's workers
-    bool windowInBackground_ = false;
     bool lastWorldFrameDrawn_ = false;
     bool autoForward = false;
     std::string cliptraceFile_;
@@ -587,7 +621,6 @@ private:
     double cliptraceDeadline_ = 0;
     bool cursorsLoaded_ = false;
     bool backgrounded = false;
-    bool windowActive_ = true;
     OwnVitalsDrag ownVitalsDrag_;
     bool ownVitalsOffsetLoaded_ = false;
     bool windowMinimised_ = false;
@@ -609,10 +642,13 @@ private:
     std::int32_t pendingResizeHeight_ = 0;
     std::int32_t worldFpsLimit_ = 60;
 
-    // Further state the window callbacks and the keyboard keep.
-    bool pausedByF12_ = false;
+    // Further state the main loop, the window callbacks and the keyboard keep.
     std::int32_t heldMovementKeys_ = 0;
     std::uint8_t keyLatch_ = 0;
+    std::vector<std::pair<std::shared_ptr<void>, std::int32_t>> deferredReleases_;
+    std::int64_t resizeEvents_ = 0;
+    std::int64_t loopTurns_ = 0;
+    std::shared_ptr<std::vector<std::string>> scriptCommands_;
 };
 
 }  // namespace pcshell

@@ -101,7 +101,7 @@ TEST_F(ShellTest, PatchingFollowsTheVariableElseThePackagedInstall) {
         options.packaged = c.packaged;
         PcShell shell(std::move(options));
         EXPECT_EQ(PcShellProbe::patchEnabled(shell), c.enabled) << (c.value ? c.value : "unset") << " " << c.packaged;
-        EXPECT_EQ(shell.patchDisabled(), !c.enabled);
+        EXPECT_EQ(shell.patchingDisabled(), !c.enabled);
     }
 }
 

@@ -272,7 +272,7 @@ void PcShell::attachThroneView(qv::ui::ThroneView* view) {
 
 void PcShell::detachThroneView() { retireSceneSlot(1); }
 
-void PcShell::handOverSceneOwner(std::shared_ptr<qv::ui::SceneOwner> owner) {
+void PcShell::retire(std::shared_ptr<qv::ui::SceneOwner> owner) {
     if (!owner || owner->view == nullptr) return;
     const auto holds = [&](const SceneHostSlot& slot) {
         return slot.introView == owner->view || slot.throneView == owner->view;
@@ -290,7 +290,8 @@ void PcShell::handOverSceneOwner(std::shared_ptr<qv::ui::SceneOwner> owner) {
         sceneHosts_.retired.back().owner = std::move(owner);
         return;
     }
-    heldSceneOwners_.push_back({std::move(owner), kHeldOwnerTurns});
+    // Bound to no slot: released three loop turns later.
+    deferRelease(std::move(owner), kHeldOwnerTurns);
 }
 
 void PcShell::retireSceneSlot(int slot) {
@@ -340,12 +341,6 @@ void PcShell::releaseRetiredSceneHosts(bool all) {
         }
         record.owner.reset();
     }
-    // The owners handed over without a slot wait three turns, then go.
-    std::vector<HeldSceneOwner> owners;
-    for (HeldSceneOwner& held : heldSceneOwners_) {
-        if (!all && --held.countdown > 0) owners.push_back(std::move(held));
-    }
-    heldSceneOwners_ = std::move(owners);
 }
 
 }  // namespace pcshell

@@ -2,17 +2,24 @@
 
 // Test support of the shell's tests (never built into the program): the
 // shell's private state as the tests see it.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "prefs/pc_store/pc_preferences.h"
 #include "shell/pcshell/pc_shell.h"
 #include "shell/pcshell/shell_surfaces.h"
 #include "shell/pcshell/surface_host.h"
+#include "ui/gameui/game_ui.h"
 #include "ui/login/login_ui.h"
+#include "ui/login/notices.h"
+#include "ui/settings/launcher_options.h"
 
 namespace pcshell {
 
@@ -110,6 +117,51 @@ struct PcShellProbe {
     static void startWorld(PcShell& shell) { shell.enterWorld(true); }
     static PcShell::SceneImageHolder& previewB(PcShell& shell) { return shell.sceneImages_.previewB; }
     static PcShell::SceneImageHolder& look(PcShell& shell) { return shell.sceneImages_.look; }
+    // The login port's fields and the loop's releases.
+    static std::map<std::string, std::unique_ptr<FieldSurface>>& fields(PcShell& shell) { return shell.loginFields; }
+    static const std::vector<std::string>& fieldOrder(const PcShell& shell) { return shell.loginFieldOrder_; }
+    static std::size_t retiredFields(const PcShell& shell) { return shell.retiredFields_.size(); }
+    static TextTarget* focused(const PcShell& shell) { return shell.focusedTarget; }
+    static void endTurn(PcShell& shell) { shell.endOfTurnReleases(); }
+    static std::size_t deferredReleases(const PcShell& shell) { return shell.deferredReleases_.size(); }
+    static std::size_t retiredScenes(const PcShell& shell) { return shell.sceneHosts_.retired.size(); }
+    static void setSceneLog(PcShell& shell, std::function<void(const std::string&)> log) {
+        shell.sceneHosts_.log = std::move(log);
+    }
+    static void givePreferences(PcShell& shell, const std::string& folder) {
+        shell.preferences_ = std::make_unique<PcPreferences>(folder);
+    }
+    static PcPreferences& preferences(PcShell& shell) { return *shell.preferences_; }
+    static const std::shared_ptr<std::vector<std::string>>& scriptCommands(const PcShell& shell) {
+        return shell.scriptCommands_;
+    }
+
+    // The login side's surface list and its members.
+    static std::vector<qv::ui::Surface*> loginSurfaces(PcShell& shell) { return shell.loginSurfaces(); }
+    static void giveToast(PcShell& shell) { shell.toast_ = std::make_unique<ToastSurface>(nullptr); }
+    static void giveMessageNotice(PcShell& shell) {
+        shell.messageNotice_ = std::make_unique<qv::ui::GraphicsOptimizationNotice>();
+    }
+    static qv::ui::Surface* messageNotice(PcShell& shell) { return shell.messageNotice_.get(); }
+    static void giveDialog(PcShell& shell, std::int32_t id) {
+        shell.dialogs[id] = std::make_unique<qv::ui::LauncherOptions>();
+    }
+    static qv::ui::Surface* anyDialog(PcShell& shell, std::int32_t id) { return shell.dialogs.at(id).get(); }
+    static void holdSelectionScene(PcShell& shell, std::unique_ptr<qv::ui::ThroneView> view) {
+        shell.heldSelectionScene_ = std::move(view);
+    }
+    static void setWorldState(PcShell& shell, int state) { shell.worldState_ = state; }
+    static void setViewport(PcShell& shell, int width, int height) {
+        shell.viewport_.width = width;
+        shell.viewport_.height = height;
+    }
+    static qv::ui::Surface* startCover(PcShell& shell) { return shell.startCover_.get(); }
+    static qv::ui::Surface* connectionNotice(PcShell& shell) { return shell.connectionNotice_.get(); }
+    static qv::ui::LauncherOptions* launcherOptions(PcShell& shell) { return shell.launcherOptions_.get(); }
+    static std::int64_t loopTurns(const PcShell& shell) { return shell.loopTurns_; }
+    static bool quitRequested(const PcShell& shell) { return shell.quitRequested_.load(); }
+    static void endLoop(PcShell& shell) { shell.requestLoopEnd(); }
+    static const std::string& previewRegistration(const PcShell& shell) { return shell.previewRegistrationPath_; }
 };
 
 }  // namespace pcshell

@@ -1,7 +1,7 @@
-// What the shell's start wires for the frame and the display: the two draw
-// list replayers, the toast, the two surface hosts with their sources and
-// handlers, the bridge surface's ready hand-over and the scene hosts' log;
-// and the display mode kept in the preferences.
+// What the shell's start wires for the frame: the two draw list replayers,
+// the toast, the two surface hosts with their sources and handlers, the
+// bridge surface's ready hand-over and the scene hosts' log; and the saved
+// display settings the settings windows ask for.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -62,42 +62,10 @@ void PcShell::noteResize(std::int32_t width, std::int32_t height) {
     redrawRequested = true;
 }
 
-std::int32_t PcShell::displayMode() {
-    const char* test = std::getenv("MOBILEQV_TEST_FULLSCREEN");
-    const bool fullscreenDefault = options_.autoScript.empty() || (test != nullptr && test[0] == '1');
-    if (!preferences_) return fullscreenDefault ? 0 : 1;
-    const std::int32_t mode = preferences_->intOr("pc-display", "mode", -1);
-    if (mode >= 0 && mode <= 2) return mode;
-    return qv::ui::prefBool(*preferences_, "pc-display", "fullscreen", fullscreenDefault) ? 0 : 1;
-}
-
 void PcShell::displaySettings(std::int32_t& mode, std::int32_t& width, std::int32_t& height) {
-    mode = displayMode();
+    mode = savedDisplayMode();
     width = preferences_ ? preferences_->intOr("pc-display", "width", 0) : 0;
     height = preferences_ ? preferences_->intOr("pc-display", "height", 0) : 0;
-}
-
-void PcShell::applyDisplay(std::int32_t mode, std::int32_t width, std::int32_t height) {
-    pc::applyDisplayMode(mode, width, height);
-    pc::debugLog("ekran ayarı: " + pc::displayStateJson());
-}
-
-bool PcShell::storeDisplay(std::int32_t mode, std::int32_t width, std::int32_t height) {
-    if (options_.launcher || !preferences_) return false;
-    preferences_->set("pc-display", "mode", mode);
-    preferences_->set("pc-display", "fullscreen", mode != 1);
-    preferences_->set("pc-display", "width", width);
-    preferences_->set("pc-display", "height", height);
-    return true;
-}
-
-void PcShell::restoreDisplay() {
-    std::int32_t mode = 1;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    displaySettings(mode, width, height);
-    if (mode == 1 && (width <= 0 || height <= 0)) return;  // a windowed start without a saved size keeps its window
-    pc::applyDisplayMode(mode, width, height);
 }
 
 }  // namespace pcshell

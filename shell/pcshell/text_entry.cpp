@@ -256,9 +256,10 @@ void PcShell::hideField(const std::string& key) {
     redrawRequested = true;
 }
 
-void PcShell::setFieldEnabled(const std::string& key, bool enabled) {
+// The one integer property a login field has: whether it takes input.
+void PcShell::setFieldValue(const std::string& key, std::int32_t value) {
     if (FieldSurface* field = loginField(key)) {
-        field->enabled = enabled;
+        field->enabled = value != 0;
         field->dirty = true;
     }
 }

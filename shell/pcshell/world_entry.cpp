@@ -31,6 +31,7 @@
 #include "ui/toolkit/confirm_request.h"
 #include "ui/world/world_shell.h"
 #include "core/snapshot/snapshot.h"
+#include "protocol/login/account_grant.h"
 #include "world/session/session_transfer.h"
 
 namespace pcshell {
@@ -76,7 +77,7 @@ void PcShell::enterWorld(bool fakeSession) {
     updateIme(nullptr);
     fakeSession_ = fakeSession;
     leaving_ = false;
-    windowInBackground_ = false;
+    windowMinimised_ = false;
 
     // The old flag and work are only let go: callbacks that hold them keep them.
     gameAlive_ = std::make_shared<std::atomic<bool>>(true);
@@ -108,7 +109,7 @@ void PcShell::enterWorld(bool fakeSession) {
     gameUi_->onResume();
 
     worldViewInBackground_ = false;
-    if (worldState_ == 1 && gameUi_ && (windowInBackground_ || pausedByF12_)) {
+    if (worldState_ == 1 && gameUi_ && (windowMinimised_ || backgrounded)) {
         worldViewInBackground_ = true;
         worldShell.setBackground(true);
         qv::native::setWorldShown(nativeWorld_.get(), 0);
@@ -165,7 +166,7 @@ void PcShell::leaveWorld(bool withReason, const char* reason) {
     if (focusedTarget != nullptr) updateIme(nullptr);
     worldState_ = 0;
     setWindowTitle(std::string());
-    windowInBackground_ = false;
+    windowMinimised_ = false;
     worldViewInBackground_ = false;
     redrawRequested = true;
     if (!running_ || !loginUi_) return;
@@ -210,6 +211,8 @@ void PcShell::endSelectionWalk() {
 
 void PcShell::releaseDemoThrone() { heldSelectionScene_.reset(); }
 
+void PcShell::confirmLeaveWorld() { qv::core::reportEmptyCallback("PcShell.confirmLeaveWorld"); }
+
 void PcShell::graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& /*window*/) {
     qv::core::reportEmptyCallback("PcShell.graphicsDebugTick");
 }
@@ -253,15 +256,40 @@ qv::ui::WorldShellPlatform PcShell::shell() {
             },
             0);
     };
+    bundle.deviceId = [this, alive = loginAlive_] { return alive->load() ? deviceId() : std::string(); };
+    // Member 10 ("pause" on the PC): the loop only waits from now on.
     bundle.markLeaving = [this, alive = loginAlive_] {
-        if (alive->load()) leaving_ = true;
+        if (alive->load()) quitRequested_.store(true);
     };
+    // Member 11 ("exit" on the PC): pause, then end the main loop from the queue.
     bundle.endWorldView = [this, alive = loginAlive_] {
+        if (!alive->load()) return;
+        quitRequested_.store(true);
         uiThreadRegistry().post(
             [this, alive] {
-                if (!alive->load()) return;
-                leaving_ = true;
-                worldViewInBackground_ = false;
+                if (alive->load()) running_ = false;
+            },
+            0);
+    };
+    // Member 12: back to the login screen with a fresh account grant, once the
+    // world has been left; a grant that outlives the shell is wiped.
+    bundle.relogin = [this, alive = loginAlive_](std::shared_ptr<qv::core::net::AccountGrant> grant,
+                                                 const std::string& server, std::int32_t value,
+                                                 const std::string& textA, const std::string& textB) {
+        uiThreadRegistry().post(
+            [this, alive, grant, server, value, textA, textB] {
+                if (!alive->load()) {
+                    if (grant) grant->wipe();
+                    return;
+                }
+                afterLeave_ = [grant, server, value, textA, textB] {
+                    (void)server;
+                    (void)value;
+                    (void)textA;
+                    (void)textB;
+                    qv::core::reportEmptyCallback("LoginScreen.resume");
+                };
+                leaveWorld(true, nullptr);
             },
             0);
     };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ int runNormal() {
         pc::fitLauncherWindow(options.width, options.height, kLauncherDesignWidth, kLauncherDesignHeight);
         options.windowed = true;
         pc::setLauncherFrame(true);
+    } else {
+        options.startedByLauncher = pc::startedByLauncher();
     }
     // Posts from other threads wake the window's message loop.
     uiThreadRegistry().setWakeHook(&pc::wakeMainWindow);
@@ -64,7 +67,15 @@ int runNormal() {
     {
         PcShell shell(std::move(options));
         std::string error;
-        if (!shell.start(error)) {
+        bool started = false;
+        try {
+            started = shell.start(error);
+        } catch (const std::exception& failure) {
+            // A data root without its authored screens, for one, ends the run
+            // with its reason instead of escaping the program.
+            error = failure.what();
+        }
+        if (!started) {
             pc::debugLog("Başlatılamadı: " + error);
             result = kStartFailed;
         } else {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "render/formats/asset_keys.h"
 #include "render/formats/format_settings.h"
 #include "testing/gamedata/mini_world.h"
+#include "testing/gamedata/project_files.h"
+#include "ui/toolkit/cairo/font_manager.h"
 #include "testing/support/temp_dir.h"
 
 extern char** environ;
@@ -58,6 +61,13 @@ DataFiles filesUnder(const fs::path& folder) {
     return files;
 }
 
+// What a generated root's data folder holds: the world and the project's data.
+DataFiles rootFiles(std::uint32_t seed, const fs::path& assets = projectAssetsFolder()) {
+    DataFiles files = demoRootFiles(miniWorld(seed));
+    addProjectFiles(files, projectFiles(assets));
+    return files;
+}
+
 TEST(GamedataProgram, OneSeedGivesByteIdenticalRoots) {
     TempDir first, second, other;
     ASSERT_EQ(runGenerator({"--out", first.path().string(), "--pack", "--seed", "7"}), 0);
@@ -66,7 +76,7 @@ TEST(GamedataProgram, OneSeedGivesByteIdenticalRoots) {
 
     const DataFiles root = filesUnder(first.path());
     EXPECT_EQ(root, filesUnder(second.path()));
-    EXPECT_EQ(filesUnder(dataFolderOf(first.path())), demoRootFiles(miniWorld(7)));
+    EXPECT_EQ(filesUnder(dataFolderOf(first.path())), rootFiles(7));
     EXPECT_TRUE(root.contains("data/lumora-world.pak"));
 
     // Another seed draws other keys; without --pack there is no pack.
@@ -82,6 +92,65 @@ TEST(GamedataProgram, RefusesIncompleteArguments) {
     EXPECT_EQ(runGenerator({"--out", dir.path().string(), "--seed", "seven"}), 2);
     EXPECT_EQ(runGenerator({"--out", dir.path().string(), "--seed"}), 2);
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// The project's authored data rides beside the world in the folder and the
+// pack; the fonts stand under the names the drawing platform asks for. A
+// project file outside the data-path rule, or one the world also writes,
+// stops the generator before it writes anything.
+TEST(GamedataProgram, CarriesTheProjectDataAndTheFonts) {
+    TempDir assets, root;
+    writeDataFiles(assets, {{"live/ui/studio-index.json", "{}"}, {"live/login-controls.json", "{\"images\": []}"}});
+    ASSERT_EQ(runGenerator({"--out", root.path().string(), "--assets", assets.path().string(), "--pack"}), 0);
+
+    const DataFiles expected = rootFiles(kMiniWorldSeed, assets.path());
+    EXPECT_EQ(expected.at("live/login-controls.json"), "{\"images\": []}");
+    EXPECT_EQ(filesUnder(dataFolderOf(root.path())), expected);
+    const core::PakAssetSource pack(packFileOf(root.path()).parent_path().string(), core::PackSettings{}, "");
+    EXPECT_EQ(pack.read("live/ui/studio-index.json"), "{}");
+
+    const DataFiles fonts = filesUnder(fontFolderOf(root.path()));
+    EXPECT_EQ(fonts.size(), servedFonts().size());
+    for (const auto& [name, installed] : servedFonts()) {
+        ASSERT_TRUE(fonts.contains(name)) << name;
+        EXPECT_EQ(fonts.at(name), readFile(installed)) << name;
+        EXPECT_FALSE(fonts.at(name).empty()) << name;
+    }
+
+    for (const DataFiles& bad : {DataFiles{{"live/a:b.json", "{}"}}, DataFiles{{"character.txt", "x"}}}) {
+        TempDir badAssets, badRoot;
+        writeDataFiles(badAssets, bad);
+        EXPECT_EQ(runGenerator({"--out", badRoot.path().string(), "--assets", badAssets.path().string()}), 1)
+            << bad.begin()->first;
+        EXPECT_TRUE(fs::is_empty(badRoot.path())) << bad.begin()->first;
+    }
+    EXPECT_EQ(runGenerator({"--out", root.path().string(), "--assets", (assets.path() / "none").string()}), 1);
+}
+
+// Every face the font manager loads for the families the screens name, its
+// symbol fallbacks included, comes from the generated folder and parses.
+TEST(DemoRoot, FontFolderServesEveryFaceTheFontManagerAsksFor) {
+    std::map<std::string, std::size_t> asked;
+    const fs::path folder = fontFolderOf(kDemoRoot);
+    render::FontManager fonts(
+        [&](const std::string& name) {
+            const std::string bytes = fs::exists(folder / name) ? readFile(folder / name) : std::string();
+            asked[name] = bytes.size();
+            return bytes;
+        },
+        [](const std::string&) { return std::string(); });
+    for (const char* family : {"sans-serif", "serif", "monospace", "courier"}) {
+        for (const bool bold : {false, true}) {
+            render::TextStyle style;
+            style.family = family;
+            style.bold = bold;
+            EXPECT_NE(fonts.typefaceFor(style).face, nullptr) << family << bold;
+            EXPECT_GT(fonts.shape(u"Oyuna Başla \u2605\u2691", style).width, 0.0f) << family << bold;
+        }
+    }
+    EXPECT_TRUE(asked.contains("Roboto-Regular.ttf"));
+    EXPECT_TRUE(asked.contains("NotoSerif-Bold.ttf"));
+    for (const auto& [name, size] : asked) EXPECT_GT(size, 0u) << name;
 }
 
 TEST(DataRoot, RewritingReplacesTheFolderWhole) {
@@ -102,7 +171,7 @@ TEST(DataRoot, RefusesPathsOutsideTheDataPathRule) {
 // The demo root that the build generates once.
 class DemoRootTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { expected = new DataFiles(demoRootFiles(miniWorld())); }
+    static void SetUpTestSuite() { expected = new DataFiles(rootFiles(kMiniWorldSeed)); }
     static void TearDownTestSuite() {
         delete expected;
         expected = nullptr;
@@ -112,11 +181,12 @@ protected:
 
 DataFiles* DemoRootTest::expected = nullptr;
 
-TEST_F(DemoRootTest, FolderHoldsExactlyTheWorldsFiles) {
+TEST_F(DemoRootTest, FolderHoldsExactlyTheWorldAndTheProjectData) {
     EXPECT_EQ(filesUnder(dataFolderOf(kDemoRoot)), *expected);
     const MiniWorld world = miniWorld();
     EXPECT_EQ(expected->at("character.txt"), world.previewCharacter);
     EXPECT_TRUE(expected->contains("item/untitled.m3cplug"));
+    EXPECT_TRUE(expected->contains("live/login-controls.json"));
 }
 
 TEST_F(DemoRootTest, PackServesEveryFileWithTheFoldersBytes) {

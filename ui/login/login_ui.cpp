@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/login/classic_launcher.h"
 #include "ui/login/loading_screen.h"
 #include "ui/login/login_ui_platform.h"
 
@@ -9,7 +10,8 @@ namespace qv::ui {
 
 LoginUi::LoginUi() = default;
 
-LoginUi::~LoginUi() = default;
+// The screen goes first: it reads the viewport and the assets below.
+LoginUi::~LoginUi() { screen.reset(); }
 
 LoginUi::LoginUi(LoginUiPlatform& platform) : platform_(&platform) { sceneBridge.port = &platform.sceneBridge(); }
 
@@ -18,10 +20,10 @@ LoginHost LoginUi::host() {
     if (platform_ == nullptr) return host;
     // The four ways out all end the main loop; whether one was asked before
     // does not matter to the flow.
-    host.exitFromSelection = [this] { platform_->requestExit1(); };
-    host.exitFromLauncher = [this] { platform_->requestExit2(); };
-    host.exitForUpdate = [this] { platform_->requestExit3(); };
-    host.exitApplication = [this] { platform_->requestExit4(); };
+    host.exitFromSelection = [this] { platform_->quitFromSelection(); };
+    host.exitFromLauncher = [this] { platform_->quitFromLauncher(); };
+    host.exitForUpdate = [this] { platform_->quitForUpdate(); };
+    host.exitApplication = [this] { platform_->quitApplication(); };
     host.openUrl = [this](const std::string& url) { return platform_->openUrl(url); };
     host.showSettings = [this] { platform_->showSettings(); };
     host.requestRedraw = [this] { platform_->requestRedraw(); };
@@ -31,7 +33,7 @@ LoginHost LoginUi::host() {
     };
     host.styleField = [this](const std::string& id, const EmbeddedField& style) { platform_->styleField(id, style); };
     host.hideField = [this](const std::string& id) { platform_->hideField(id); };
-    host.setFieldValue = [this](const std::string& id, bool value) { platform_->setFieldEnabled(id, value); };
+    host.setFieldValue = [this](const std::string& id, bool value) { platform_->setFieldValue(id, value ? 1 : 0); };
     host.fieldText = [this](const std::string& id) { return platform_->fieldText(id); };
     host.setFieldText = [this](const std::string& id, const std::string& text) { platform_->setFieldText(id, text); };
     host.scenePresented = [this](std::int32_t screen, LoginHost::Done done) {
@@ -45,17 +47,32 @@ LoginHost LoginUi::host() {
     host.resetScene = [this] { sceneBridge.release(); };
     host.log = [this](const std::string& line) { platform_->log(line); };
     host.maintenanceLanguage = [this] {
-        switch (platform_->uiLanguage()) {
+        switch (platform_->languageCode()) {
             case 1: return core::protocol::MaintenanceLanguage::English;
             case 2: return core::protocol::MaintenanceLanguage::Spanish;
             default: return core::protocol::MaintenanceLanguage::Default;
         }
     };
-    host.capsLockOn = [this] { return platform_->capsLock(); };
+    host.capsLockOn = [this] { return platform_->capsLockOn(); };
     host.nationScreenId = [](const std::string& base, std::int32_t nation) {
         return base + (nation == 1 ? "-ka" : "-el");
     };
     return host;
+}
+
+void LoginUi::continueStartup() {
+    if (platform_ == nullptr) return;
+    if (!screen) {
+        viewport_ = platform_->viewport();
+        assets_ = platform_->assets();
+        screen = std::make_unique<LoginScreen>(&platform_->platform(), assets_.get(), &platform_->studio(),
+                                               platform_->env(), &viewport_, host());
+    }
+    screen->continueStartup();
+    flowStage = screen->step;
+    panels.clear();
+    screen->surfaces(panels);
+    launcher = screen->launcher.get();
 }
 
 std::function<void()> LoginUi::retire() {

@@ -11,6 +11,7 @@
 #include "ui/login/scene_hosts.h"
 #include "ui/toolkit/life_token.h"
 #include "ui/toolkit/rect.h"
+#include "ui/toolkit/viewport.h"
 
 namespace qv::ui {
 
@@ -37,6 +38,10 @@ public:
     LoginUi& operator=(const LoginUi&) = delete;
     // Over the platform that hosts it: the scene bridge talks to its port.
     explicit LoginUi(LoginUiPlatform& platform);
+
+    // Continues the start-up (the shell's start): the login screen begins
+    // its launcher check, whose authored screen is the first panel shown.
+    void continueStartup();
 
     // The login screens sleep while the world is shown and come back after it.
     void onStop();
@@ -89,6 +94,8 @@ public:
     std::string sessionClosedText;
     // The character-selection scene, while the login flow shows it.
     std::unique_ptr<ThroneView> throneView;
+    // The login flow and its launcher check screen, made by continueStartup.
+    std::unique_ptr<LoginScreen> screen;
 
     // The task that destroys the retired notices; it does nothing once the
     // login UI is gone.
@@ -98,6 +105,9 @@ public:
 
 private:
     LoginUiPlatform* platform_ = nullptr;
+    // What the login screen reads for as long as it lives.
+    Viewport viewport_;
+    std::shared_ptr<const core::AssetSource> assets_;
     // Last member, so the token says "gone" before anything else is torn down.
     LifeToken life_;
 };

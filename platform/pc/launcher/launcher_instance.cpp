@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +90,24 @@ void fitLauncherWindow(std::int32_t& width, std::int32_t& height, std::int32_t d
         SDL_GetDisplayUsableBounds(0, &area);
     }
     fitToWorkArea(width, height, designWidth, designHeight, area.w, area.h);
+}
+
+bool startedByLauncher() {
+    const char* name = std::getenv(kLauncherReadyVariable);
+    return name != nullptr && *name != '\0';
+}
+
+void signalLauncherReady() {
+    if (!startedByLauncher()) return;
+    const char* name = std::getenv(kLauncherReadyVariable);
+    struct stat info {};
+    if (::stat(name, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+    // O_NONBLOCK: without a reader the open fails at once instead of waiting.
+    const int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    const char ready = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &ready, 1);
+    ::close(fd);
 }
 
 }  // namespace pc

@@ -30,4 +30,16 @@ void fitLauncherWindow(std::int32_t& width, std::int32_t& height, std::int32_t d
 void fitToWorkArea(std::int32_t& width, std::int32_t& height, std::int32_t designWidth, std::int32_t designHeight,
                    std::int32_t areaWidth, std::int32_t areaHeight);
 
+// The launcher's ready event. The launcher that starts the game names a FIFO
+// in the game's environment ("LUMORAQV_LAUNCHER_READY") in place of the
+// Windows named event; the game writes one byte to it once its first black
+// frame is on screen.
+inline constexpr const char* kLauncherReadyVariable = "LUMORAQV_LAUNCHER_READY";
+// True when this process was started by the launcher's hand-off (the
+// variable is set and not empty).
+bool startedByLauncher();
+// Signals the ready event: one byte to the FIFO without waiting. Does nothing
+// when no launcher waits (no variable, no FIFO, or no reader).
+void signalLauncherReady();
+
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/pc/tasks/task_queue.h"
 
+#include <cmath>
+
 #include "core/diag/clock.h"
 #include "core/diag/log.h"
 
@@ -149,7 +151,8 @@ std::int32_t TaskQueue::msUntilNextDue() {
     const double remaining = entry->due - clock_();
     if (remaining <= 0.0) return 0;
     if (remaining >= 2147483647.0) return 2147483647;
-    return static_cast<std::int32_t>(remaining);
+    // Rounded up: a wait of 0 would only spin until the task comes due.
+    return static_cast<std::int32_t>(std::ceil(remaining));
 }
 
 void TaskQueue::makeCallerOwner() {

@@ -51,8 +51,9 @@ public:
     // for what the dying tasks post, at most eight passes.
     void drain();
 
-    // Whole milliseconds until the earliest live task is due, 0 when it is
-    // overdue, -1 when none waits. Cancelled entries met on the way are dropped.
+    // Whole milliseconds until the earliest live task is due, rounded up, so
+    // 0 only when it is due or overdue; -1 when none waits. Cancelled entries
+    // met on the way are dropped.
     std::int32_t msUntilNextDue();
 
     // Makes the calling thread the owner: the shell's start, so that the

@@ -125,7 +125,9 @@ TEST_F(ManualClockQueue, TheNextDueTimeSkipsCancelledEntries) {
     queue.cancel(early);
     EXPECT_EQ(queue.msUntilNextDue(), 40);  // the stale entry does not shorten the wait
     now += 39.5;
-    EXPECT_EQ(queue.msUntilNextDue(), 0);   // less than a whole millisecond left
+    EXPECT_EQ(queue.msUntilNextDue(), 1);  // rounded up: a wait of 0 would spin until it comes due
+    now += 0.5;
+    EXPECT_EQ(queue.msUntilNextDue(), 0);
     now += 10;
     EXPECT_EQ(queue.msUntilNextDue(), 0);
     queue.runDue(256);
