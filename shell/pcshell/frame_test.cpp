@@ -139,7 +139,7 @@ TEST_F(FrameTest, TheSceneDrawsUnderTheReplayedUiAndAHoldCopyTakesTheFinishedFra
 TEST_F(FrameTest, TheLoginSideLetsItsHeldScreenGoOnceWhenDestroyed) {
     open(320, 200);
     qv::ui::LoginUi& login = *PcShellProbe::loginUi(*shell);
-    qv::ui::ThroneView throne(shell->throneHost(), shell->releaseText(), nullptr);
+    qv::ui::ThroneView throne(shell->throneHost(), shell->contentVersion(), nullptr);
     shell->attachThroneView(&throne);
     login.sceneBridge.holdScreen(3, true, [](bool) {});
     for (int turn = 0; turn < 8 && !shell->isShown(); ++turn) {

@@ -181,7 +181,7 @@ TEST_F(ShellTest, TheLoginHostReachesTheShell) {
     EXPECT_EQ(login.sceneBridge.generation, generation + 1);
 
     host.exitFromLauncher();
-    EXPECT_TRUE(shell.requestExit1());  // the main loop was already told to end
+    EXPECT_TRUE(shell.quitFromSelection());  // the main loop was already told to end
 }
 
 TEST_F(ShellTest, AShellThatNeverStartedIsDestroyedCleanly) {
@@ -233,9 +233,9 @@ TEST_F(ShellTest, TheSmallPortOperationsAnswerAsTheirSlotsSay) {
     }
     EXPECT_EQ(&login.sceneBridge(), static_cast<qv::ui::SceneBridgePort*>(&shell));
     EXPECT_EQ(game.versionText(), "PC475");
-    const std::int32_t language = login.uiLanguage();
+    const std::int32_t language = login.languageCode();
     EXPECT_TRUE(language == 0 || language == 1 || language == 2);
-    EXPECT_FALSE(login.reservedFlag());
+    EXPECT_FALSE(login.usesNativeUi());
     EXPECT_EQ(game.reservedHandle(), nullptr);
     EXPECT_FALSE(game.reservedFlagA());
     EXPECT_FALSE(game.reservedFlagB());
@@ -254,12 +254,12 @@ TEST_F(ShellTest, TheSmallPortOperationsAnswerAsTheirSlotsSay) {
     EXPECT_FALSE(game.previewSlot0Current());
 
     // The four ways out: each stops the loop and tells whether a stop was already asked.
-    EXPECT_FALSE(login.requestExit3());
+    EXPECT_FALSE(login.quitForUpdate());
     EXPECT_FALSE(PcShellProbe::running(shell));
     PcShellProbe::setRunning(shell, true);
-    EXPECT_TRUE(login.requestExit1());
-    EXPECT_TRUE(login.requestExit2());
-    EXPECT_TRUE(login.requestExit4());
+    EXPECT_TRUE(login.quitFromSelection());
+    EXPECT_TRUE(login.quitFromLauncher());
+    EXPECT_TRUE(login.quitApplication());
     EXPECT_FALSE(PcShellProbe::running(shell));
 }
 

@@ -211,8 +211,6 @@ void PcShell::endSelectionWalk() {
 
 void PcShell::releaseDemoThrone() { heldSelectionScene_.reset(); }
 
-void PcShell::confirmLeaveWorld() { qv::core::reportEmptyCallback("PcShell.confirmLeaveWorld"); }
-
 void PcShell::graphicsDebugTick(const std::shared_ptr<GraphicsDebugWindow>& /*window*/) {
     qv::core::reportEmptyCallback("PcShell.graphicsDebugTick");
 }
