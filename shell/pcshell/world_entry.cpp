@@ -280,12 +280,12 @@ qv::ui::WorldShellPlatform PcShell::shell() {
                     if (grant) grant->wipe();
                     return;
                 }
-                afterLeave_ = [grant, server, value, textA, textB] {
-                    (void)server;
-                    (void)value;
-                    (void)textA;
-                    (void)textB;
-                    qv::core::reportEmptyCallback("LoginScreen.resume");
+                afterLeave_ = [this, grant, server, value, textA, textB] {
+                    if (loginUi_ && loginUi_->screen) {
+                        loginUi_->screen->onCharacterSelect(grant, server, value, textA, textB);
+                    } else if (grant) {
+                        grant->wipe();  // no login screen to return to
+                    }
                 };
                 leaveWorld(true, nullptr);
             },

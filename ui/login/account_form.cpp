@@ -211,6 +211,7 @@ void LoginScreen::showAccount() {
     if (afterAccount) {
         const std::function<void()> once = std::move(afterAccount);
         afterAccount = nullptr;
+        pendingSelectGrant.reset();  // the return holds it, unwiped
         once();
     }
 }

@@ -8,6 +8,7 @@
 #include "protocol/login/account_grant.h"
 #include "protocol/net/operation.h"
 #include "ui/login/classic_launcher.h"
+#include "ui/login/game_server_steps.h"
 #include "ui/login/loading_screen.h"
 #include "ui/login/native_layer.h"
 #include "ui/login/takeover_notice.h"
@@ -115,6 +116,41 @@ void LoginScreen::discardGrant() {
     grant.reset();
 }
 
+void LoginScreen::dropPendingSelect() {
+    afterAccount = nullptr;
+    if (pendingSelectGrant) pendingSelectGrant->wipe();
+    pendingSelectGrant.reset();
+}
+
+void LoginScreen::onCharacterSelect(std::shared_ptr<core::net::AccountGrant> newGrant, std::string host,
+                                    std::int32_t port, std::string sessionLabel, std::string characterName) {
+    // The same grant handed over again is kept, not wiped under the new return.
+    if (newGrant && newGrant == pendingSelectGrant) pendingSelectGrant.reset();
+    dropPendingSelect();
+    status.clear();
+    if (!newGrant) return;
+    pendingSelectGrant = newGrant;
+    afterAccount = [this, newGrant, host = std::move(host), port, sessionLabel = std::move(sessionLabel),
+                    characterName = std::move(characterName)] {
+        core::login::returnToCharacters(*this, newGrant, host, static_cast<std::uint32_t>(port), sessionLabel,
+                                        characterName);
+    };
+    if (launcher && launcher->visible) {
+        launcher->dirty = true;
+        // A launcher check that already finished goes on to the account form.
+        if (launcherReady && !busy) launcherReadyStep(false);
+    } else if (step == kAccount && accountFormShown && !busy) {
+        showAccount();
+    }
+}
+
+void LoginScreen::showSessionClosed(bool withReason, const char* reason) {
+    continueStartup();
+    if (active && step == kLauncher) probe(false);
+    // Set after the restart and the check, which write the status line anew.
+    setStatus(withReason && reason != nullptr && *reason != '\0' ? std::string(reason) : std::string("Session closed."));
+}
+
 void LoginScreen::retire(std::unique_ptr<Surface> surface) {
     if (!surface) return;
     surface->hide();
@@ -190,6 +226,7 @@ void LoginScreen::stop() {
     callHost(host_.resetScene, "LoginHost.resetScene");
     stopIntro();
     stopSelectionScene();
+    dropPendingSelect();
 }
 
 void LoginScreen::back() {

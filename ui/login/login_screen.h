@@ -186,6 +186,16 @@ public:
     // ---- account form and authentication (account_form.cpp, authentication.cpp)
 
     void showAccount();
+    // What the world hands over before it is left: the grant and where to
+    // return to (host, port, session label, character), run by the next
+    // `showAccount`. A null grant only forgets what was pending.
+    void onCharacterSelect(std::shared_ptr<core::net::AccountGrant> grant, std::string host, std::int32_t port,
+                           std::string sessionLabel, std::string characterName);
+    // Forgets the prepared return; its grant is wiped.
+    void dropPendingSelect();
+    // After the world was left without a follow-up: why the session ended
+    // ("Session closed." without a reason), and the flow starts again.
+    void showSessionClosed(bool withReason, const char* reason);
     void refreshSavedPage();
     void chooseSavedAccount(std::uint32_t index);
     void onAccountCommand(std::int32_t command);
@@ -257,7 +267,7 @@ public:
     bool active = true;
     bool busy = false;
     bool launcherReady = false;
-    bool restartOnResume = false;
+    bool restartOnResume = false;  // stopped by the world: the next start restarts the flow
     std::int64_t entryStartMs = -1;
     bool entryFlags[2] = {false, false};
     std::string pendingPlatformAction;
@@ -285,7 +295,10 @@ public:
     std::function<void()> afterIntro;
     std::shared_ptr<core::net::Operation> operation;
     std::shared_ptr<core::net::AccountGrant> grant;
+    // The prepared return to character selection, run once by `showAccount`,
+    // and the grant it holds until then.
     std::function<void()> afterAccount;
+    std::shared_ptr<core::net::AccountGrant> pendingSelectGrant;
     int introGeneration = 0;
     int throneGeneration = 0;
     std::shared_ptr<NativeControl> accountField;

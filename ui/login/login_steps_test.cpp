@@ -752,6 +752,78 @@ TEST(ReturnStepTest, OtherFailuresWipeTheGrantAtOnce) {
     EXPECT_EQ(screen.status, "The server cannot be reached right now.");
 }
 
+TEST(ReturnStepTest, OnlyTheLastHandedOverReturnRunsAndOnlyOnce) {
+    testing::ManualUi ui;
+    testing::StudioScreen studio;
+    LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
+    screen.status = "Session closed.";
+    auto first = grantFor();
+    auto second = grantFor();
+    screen.onCharacterSelect(first, GamePeer::host(), 1, "Vezezoz 1", "Kaan");  // nothing listens on port 1
+    EXPECT_EQ(screen.status, "");
+    screen.onCharacterSelect(second, GamePeer::host(), 1, "Vezezoz 1", "Ece");
+    EXPECT_FALSE(first->open) << "the replaced return's grant is wiped";
+    EXPECT_TRUE(second->open);
+    screen.onCharacterSelect(second, GamePeer::host(), 1, "Vezezoz 1", "Ece");
+    EXPECT_TRUE(second->open) << "the same grant handed over again is kept";
+
+    screen.step = LoginScreen::kServers;  // back from a later step: no intro wait
+    screen.showAccount();
+    ui.settle();
+    EXPECT_FALSE(second->open);
+    EXPECT_EQ(screen.status, "The server cannot be reached right now.");
+    EXPECT_FALSE(screen.afterAccount);
+    EXPECT_FALSE(screen.pendingSelectGrant);
+    screen.step = LoginScreen::kServers;
+    screen.showAccount();
+    ui.settle();
+    EXPECT_EQ(screen.status, "") << "run once";
+
+    // On the account form already shown, the return runs at once.
+    auto third = grantFor();
+    screen.onCharacterSelect(third, GamePeer::host(), 1, "Vezezoz 1", "Kaan");
+    ui.settle();
+    EXPECT_FALSE(third->open);
+    EXPECT_EQ(screen.status, "The server cannot be reached right now.");
+
+    // Forgotten, and wiped, by a null grant and by the world entry.
+    screen.busy = true;  // keeps the returns pending
+    for (const bool byEntry : {false, true}) {
+        auto pending = grantFor();
+        screen.onCharacterSelect(pending, GamePeer::host(), 1, "Vezezoz 1", "Kaan");
+        ASSERT_TRUE(screen.afterAccount);
+        if (byEntry) {
+            screen.stop();
+        } else {
+            screen.onCharacterSelect(nullptr, "", 0, "", "");
+        }
+        EXPECT_FALSE(pending->open) << byEntry;
+        EXPECT_FALSE(screen.afterAccount) << byEntry;
+        EXPECT_FALSE(screen.pendingSelectGrant) << byEntry;
+    }
+}
+
+TEST(ReturnStepTest, SessionClosedRestartsTheFlowWithItsReason) {
+    struct Case {
+        bool withReason;
+        const char* reason;
+        const char* shown;
+    };
+    for (const Case& c : {Case{false, "ignored", "Session closed."}, Case{true, nullptr, "Session closed."},
+                          Case{true, "", "Session closed."}, Case{true, "Kicked by the server", "Kicked by the server"}}) {
+        testing::ManualUi ui;
+        testing::StudioScreen studio;
+        LoginScreen screen = studio.make(ui.env(), {}, fastSettings());
+        screen.active = false;  // left asleep: no launcher check goes out
+        screen.step = LoginScreen::kCharacters;
+        screen.showSessionClosed(c.withReason, c.reason);
+        EXPECT_EQ(screen.step, LoginScreen::kLauncher);
+        ASSERT_TRUE(screen.launcher);
+        EXPECT_EQ(screen.status, c.shown);
+        EXPECT_EQ(screen.launcher->status(), c.shown);
+    }
+}
+
 // --- character requests and the login notice ---------------------------------
 
 TEST(CharacterRequestTest, CreationWithoutASessionIsRefusedInPlace) {

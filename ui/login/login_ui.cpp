@@ -69,6 +69,10 @@ void LoginUi::continueStartup() {
                                                platform_->env(), &viewport_, host());
     }
     screen->continueStartup();
+    refreshPanels();
+}
+
+void LoginUi::refreshPanels() {
     flowStage = screen->step;
     panels.clear();
     screen->surfaces(panels);
@@ -83,15 +87,28 @@ std::function<void()> LoginUi::retire() {
     });
 }
 
-void LoginUi::onStop() { stopped = true; }
+void LoginUi::onStop() {
+    stopped = true;
+    if (screen) screen->stop();
+}
 
 bool LoginUi::handleKey(std::int32_t virtualKey) { return keyHandler && keyHandler(virtualKey); }
 
 void LoginUi::onBackPressed() {
-    if (backHandler) backHandler();
+    if (backHandler) {
+        backHandler();
+    } else if (screen) {
+        screen->back();
+        refreshPanels();
+    }
 }
 
-void LoginUi::onStart() { stopped = false; }
+void LoginUi::onStart() {
+    stopped = false;
+    if (!screen) return;
+    screen->start();
+    refreshPanels();
+}
 
 void LoginUi::onDestroy() {
     if (destroyed) return;
@@ -107,6 +124,9 @@ std::unique_ptr<LoadingScreen> LoginUi::takeLoadingScreen(const std::shared_ptr<
 
 void LoginUi::showSessionClosed(bool withReason, const std::string& reason) {
     sessionClosedText = withReason && !reason.empty() ? reason : std::string("Session closed.");
+    if (!screen) return;
+    screen->showSessionClosed(withReason, withReason ? reason.c_str() : nullptr);
+    refreshPanels();
 }
 
 }  // namespace qv::ui

@@ -104,6 +104,9 @@ public:
     std::vector<std::unique_ptr<Surface>> retiredNotices;
 
 private:
+    // The panels, step and launcher as the login screen now shows them.
+    void refreshPanels();
+
     LoginUiPlatform* platform_ = nullptr;
     // What the login screen reads for as long as it lives.
     Viewport viewport_;
