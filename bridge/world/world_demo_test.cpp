@@ -166,9 +166,9 @@ protected:
     std::vector<std::int32_t> progressSamples{0};
 };
 
-const Events kInitialLoad{"VALET_ART_PREPARED", "CAMERA_PROFILE", "WORLD_RESOURCE_GAP", "CLAN_FLAGS",
-                          "SHADOW_CACHE",       "COLLISION_OK",   "ENVIRONMENT_OK",     "WORLD_OK",
-                          "LIVE_SCENE_READY",   "TERRAIN_OK",     "ASSET_OK"};
+const Events kInitialLoad{"VALET_ART_PREPARED", "CAMERA_PROFILE",   "EQUIPMENT_READY", "WORLD_RESOURCE_GAP",
+                          "CLAN_FLAGS",         "SHADOW_CACHE",     "COLLISION_OK",    "ENVIRONMENT_OK",
+                          "WORLD_OK",           "LIVE_SCENE_READY", "TERRAIN_OK",      "ASSET_OK"};
 const Events kTerrainFirstStages{"terrain",     "reveal",      "world",    "baked-shadow", "collision",
                                  "environment", "grass-floor", "geometry", "resident-keep"};
 const Events kSwitchEvents{"ZONE_BEGIN",   "terrain",     "reveal",      "ZONE_REVEAL", "world",
@@ -178,6 +178,15 @@ const Events kSwitchEvents{"ZONE_BEGIN",   "terrain",     "reveal",      "ZONE_R
 
 TEST_F(DemoWorld, TheDemoRootLoadsLiveAndChangesZones) {
     const std::size_t threadsBefore = threadCount();
+    {
+        // Dressed in an upper garment and a sword, with a grade 2 clan add-on.
+        std::lock_guard<std::mutex> guard(worldMutex());
+        render::LivePlayer& player = render::globalLivePlayer();
+        player.equipment[4] = 120000;
+        player.equipment[6] = 505000;
+        player.clanAddon[0] = 2;
+        player.lookColour = 0x336699;
+    }
     testing::LogCapture loadLog;
     NativeApp* app = createWorld(&windowStandIn, nullptr, files.path().string().c_str(), manager);
     render::Engine& engine = *app->engine;
@@ -195,6 +204,21 @@ TEST_F(DemoWorld, TheDemoRootLoadsLiveAndChangesZones) {
         EXPECT_EQ(progressSamples, (std::vector<std::int32_t>{0, 30, 45, 60}));
     }
     EXPECT_EQ(render::loadProgress.load(), 75);
+
+    // The look: the bare character kept, the worn items and the clan add-on
+    // added to it, and the size of the dressed character.
+    EXPECT_EQ(loadLog.count("EQUIPMENT_READY applied=2"), 1);
+    ASSERT_NE(engine.baseCharacter.character, nullptr);
+    EXPECT_EQ(engine.baseCharacter.race, 1);
+    EXPECT_EQ(engine.character.parts.size(), engine.baseCharacter.character->parts.size() + 3);
+    EXPECT_EQ(engine.appliedLook.equipment[6], 505000);
+    EXPECT_EQ(engine.appliedLook.hairColor, 0x336699u);
+    EXPECT_EQ(engine.appliedLook.clanAddon[0], 2);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        EXPECT_FLOAT_EQ(engine.characterExtent[axis],
+                        engine.character.boundsMax[axis] - engine.character.boundsMin[axis]);
+        EXPECT_GT(engine.characterExtent[axis], 0.0f);
+    }
 
     // The first frame starts the engine: the sky goes up, then the first
     // scene's pages, and the world is ready.

@@ -8,6 +8,7 @@
 //   objects, environment, [live] effects, indicators, world scene and clan
 //   flags, grass floor, static shadow,
 //   collision, the player on the ground, scene geometry   progress 75
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "assets/source/pc_asset_manager.h"
 #include "render/catalogs/map_fx.h"
+#include "render/character/equipment_parts.h"
 #include "render/catalogs/npc_plugs.h"
 #include "render/catalogs/skill_fx_catalog.h"
 #include "render/catalogs/sky_catalog.h"
@@ -30,6 +32,7 @@
 #include "render/formats/detail_terrain.h"
 #include "render/formats/opd_objects.h"
 #include "render/formats/opdsub.h"
+#include "render/formats/skin.h"
 #include "render/formats/static_shadow_cache.h"
 #include "render/formats/terrain.h"
 #include "render/formats/terrain_grass.h"
@@ -39,6 +42,7 @@
 #include "render/loading/android_asset_source.h"
 #include "render/loading/loader_adapters.h"
 #include "render/loading/resource_warning.h"
+#include "render/loading/warm_characters.h"
 #include "render/loading/world_scene_assembly.h"
 #include "render/loading/world_values.h"
 #include "render/loading/zone_sources.h"
@@ -73,6 +77,33 @@ std::string previewCharacterPath(const std::string& content) {
     return core::checkAssetPath(content.substr(first, last - first + 1));
 }
 
+// The live look: the bare character is kept for later look changes, then
+// dressed with the player's equipment and clan add-on.
+void dressOwnCharacter(Engine& engine) {
+    const LivePlayer& player = engine.ownPlayer;
+    const auto race = static_cast<std::int32_t>(player.looks[0]);
+    const auto faceType = static_cast<std::int32_t>(player.looks[1]);
+    const auto hairType = static_cast<std::int32_t>(player.looks[2]);
+    engine.character.shareTextures();
+    engine.baseCharacter = {std::make_shared<const m3::Character>(engine.character), race, faceType, hairType};
+    EquipmentSlots items{};
+    std::transform(player.equipment.begin(), player.equipment.end(), items.begin(),
+                   [](std::int32_t item) { return static_cast<std::uint32_t>(item); });
+    const int applied = applyEquipmentParts(engine.character, engine.assetLoader, race, items, nullptr, {});
+    pcshell::logPrint(4, kTag, "EQUIPMENT_READY applied=%d", applied);
+    engine.appliedLook = {player.equipment, race, faceType, hairType, player.lookColour,
+                          {player.clanAddon[0], player.clanAddon[1]}};
+    if (m3::attachClanAddon(engine.character, engine.assetLoader, race, player.clanAddon[0], player.clanAddon[1], {})) {
+        m3::Skeleton::animate(engine.character, 0.0f);
+    }
+    engine.characterExtent = {};
+    if (engine.character.hasBounds()) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            engine.characterExtent[axis] = engine.character.boundsMax[axis] - engine.character.boundsMin[axis];
+        }
+    }
+}
+
 }  // namespace
 
 void Engine::load() {
@@ -88,7 +119,8 @@ void Engine::load() {
     const LoadCheck throwIfLoadCancelled = [this] {
         if (cancelLoad.load(std::memory_order_acquire) != 0) throw std::runtime_error("Initial scene cancelled");
     };
-    baseLoader = androidAssetSource(std::move(manager), patchRoot(), isLoadCancelled);
+    const std::string root = patchRoot();
+    baseLoader = androidAssetSource(std::move(manager), root, isLoadCancelled);
     if (live) {
         const m3::AssetLoader appearance = playerAppearanceFiles(
             baseLoader, static_cast<std::int32_t>(ownPlayer.looks[1]), static_cast<std::int32_t>(ownPlayer.looks[2]));
@@ -152,8 +184,12 @@ void Engine::load() {
     const std::string characterText = text(assetLoader("character.txt"));
     characterPath = live ? "live/race-" + std::to_string(ownPlayer.looks[0]) + ".m3chr"
                          : previewCharacterPath(characterText);
-    m3::readCharacter(character, assetLoader, characterPath);
-    if (live) character.shareTextures();
+    if (!live || !warmCharacterCache(static_cast<std::int32_t>(ownPlayer.looks[0]),
+                                     static_cast<std::int32_t>(ownPlayer.looks[1]),
+                                     static_cast<std::int32_t>(ownPlayer.looks[2]), root, character)) {
+        m3::readCharacter(character, assetLoader, characterPath);
+    }
+    if (live) dressOwnCharacter(*this);
     loadProgress.exchange(45, std::memory_order_acq_rel);
 
     // Terrain, detail and grass.

@@ -177,7 +177,8 @@ TEST_F(InitialLoad, ALiveSceneLoadsItsZoneAndStandsThePlayerOnTheGround) {
     auto engine = live(21, 300, 150);
     engine->load();
     EXPECT_EQ(loadEvents(log),
-              (std::vector<std::string>{"VALET_ART_PREPARED", "CAMERA_PROFILE", "WORLD_RESOURCE_GAP", "CLAN_FLAGS",
+              (std::vector<std::string>{"VALET_ART_PREPARED", "CAMERA_PROFILE", "EQUIPMENT_READY",
+                                        "WORLD_RESOURCE_GAP", "CLAN_FLAGS",
                                         "SHADOW_CACHE", "COLLISION_OK", "ENVIRONMENT_OK", "WORLD_OK",
                                         "LIVE_SCENE_READY", "TERRAIN_OK", "ASSET_OK"}));
     EXPECT_NE(lineWith(log, "CLAN_FLAGS zone=21 enabled=1 failure="), "");

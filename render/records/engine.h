@@ -198,6 +198,24 @@ public:
     // Own player model, portraits and previews.
     ::m3::Character character;
     std::string characterPath;  // the file the load names for `character`
+    // The own character as read, before any equipment: what a later change of
+    // the look starts from.
+    struct BaseCharacter {
+        std::shared_ptr<const ::m3::Character> character;
+        std::int32_t race = 0;
+        std::int32_t faceType = 0;
+        std::int32_t hairType = 0;
+    } baseCharacter;
+    // The look the own character was dressed in by the load.
+    struct AppliedLook {
+        std::array<std::int32_t, 54> equipment{};
+        std::int32_t race = 0;
+        std::int32_t faceType = 0;
+        std::int32_t hairType = 0;
+        std::uint32_t hairColor = 0xFFFFFF;
+        std::int32_t clanAddon[2] = {};
+    } appliedLook;
+    std::array<float, 3> characterExtent{};  // the dressed character's bounding box size
     PortraitGpu portraits[2];
     CustomizationPreviewGpu customization;
     MonsterPreviewGpu monsterPreviews[2];

@@ -72,6 +72,7 @@ struct LivePlayer {
     std::int32_t trackedId = -1;  // server position authoritative while it is the own id
     std::string name;
     std::array<std::int32_t, kEquipmentSlots> equipment{};
+    std::int32_t clanAddon[2] = {};  // the clan add-on's grade and kind
     std::int32_t actorRevision = -1;
     std::vector<std::array<float, 8>> actorRecords;
     std::vector<std::array<double, 4>> timedMarks;
