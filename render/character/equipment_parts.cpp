@@ -9,6 +9,15 @@
 #include "render/formats/skin.h"
 
 namespace qv::render {
+
+EquipmentSlots hideEquipmentSlots(const EquipmentSlots& slots, std::uint32_t flags) {
+    EquipmentSlots shown = slots;
+    if ((flags & 0x8000u) != 0) shown[1] = 0;
+    if ((flags & 0x2000u) != 0) shown[46] = 0;
+    if ((flags & 0x4000u) != 0) shown[43] = 0;
+    return shown;
+}
+
 namespace {
 
 constexpr std::int32_t kClanAddonItem = -5;

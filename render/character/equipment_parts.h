@@ -10,6 +10,7 @@
 // helmets hiding hair and mirrored off-hand weapons come with the full
 // equipment application.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,19 @@ const ::m3::RebirthLevels& rebirthLevelsFor(const ::m3::AssetLoader& loader);
 // catalog preparation failed". Reader errors propagate.
 int applyEquipmentParts(::m3::Character& character, const ::m3::AssetLoader& loader, std::int32_t race,
                         const EquipmentSlots& items, const ::m3::EquipmentCatalog* catalog, const PartLoader& parts);
+
+// The process-wide switches that hide worn items from the look, maintained by
+// the game settings: bit 0x8000 hides slot 1, 0x2000 slot 46, 0x4000 slot 43.
+// Read and written from any thread.
+inline std::atomic<std::uint32_t> hideFlags{0};
+
+// A copy of the slots with the slots hidden by `flags` cleared.
+EquipmentSlots hideEquipmentSlots(const EquipmentSlots& slots, std::uint32_t flags);
+
+// The slots as the look shows them under the current `hideFlags`.
+inline EquipmentSlots filterAppearance(const EquipmentSlots& slots) {
+    return hideEquipmentSlots(slots, hideFlags.load(std::memory_order_relaxed));
+}
 
 // The weapons (slots 6 and 8) of the items on a worn NPC model: the plugs
 // of the race's catalog rows. Errors propagate.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "render/formats/character_file.h"
 #include "testing/gamedata/actor_kit.h"
@@ -180,6 +182,30 @@ bool retriedAfterAFailedFirstRead() {
 TEST(RebirthLevelsDeathTest, AFailedFirstReadIsRetriedByTheNextCaller) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(retriedAfterAFailedFirstRead() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HideEquipmentSlots, EachSwitchClearsOnlyItsSlot) {
+    EquipmentSlots worn{};
+    for (std::size_t slot = 0; slot < worn.size(); ++slot) worn[slot] = static_cast<std::uint32_t>(1000 + slot);
+    struct Case {
+        std::uint32_t flags;
+        std::vector<std::size_t> cleared;
+    };
+    const Case cases[] = {
+        {0, {}},           {0x8000, {1}},           {0x2000, {46}},
+        {0x4000, {43}},    {0xE000, {1, 43, 46}},   {0xFFFF'FFFFu & ~0xE000u, {}},
+    };
+    for (const Case& c : cases) {
+        const EquipmentSlots shown = hideEquipmentSlots(worn, c.flags);
+        for (std::size_t slot = 0; slot < worn.size(); ++slot) {
+            const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), slot) != c.cleared.end();
+            EXPECT_EQ(shown[slot], cleared ? 0u : worn[slot]) << "flags " << std::hex << c.flags << " slot " << slot;
+        }
+    }
+    hideFlags = 0x2000;
+    EXPECT_EQ(filterAppearance(worn)[46], 0u);
+    EXPECT_EQ(filterAppearance(worn)[1], worn[1]);
+    hideFlags = 0;
 }
 
 }  // namespace

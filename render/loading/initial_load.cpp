@@ -89,7 +89,8 @@ void dressOwnCharacter(Engine& engine) {
     EquipmentSlots items{};
     std::transform(player.equipment.begin(), player.equipment.end(), items.begin(),
                    [](std::int32_t item) { return static_cast<std::uint32_t>(item); });
-    const int applied = applyEquipmentParts(engine.character, engine.assetLoader, race, items, nullptr, {});
+    const int applied =
+        applyEquipmentParts(engine.character, engine.assetLoader, race, filterAppearance(items), nullptr, {});
     pcshell::logPrint(4, kTag, "EQUIPMENT_READY applied=%d", applied);
     engine.appliedLook = {player.equipment, race, faceType, hairType, player.lookColour,
                           {player.clanAddon[0], player.clanAddon[1]}};
