@@ -63,7 +63,10 @@ void ZoneWorker::run(Closure closure) noexcept {
         worker.runStages();
     } catch (...) {
         // The prefetch handle has been stopped and joined by the unwinding.
-        job->error = std::current_exception();
+        // A read that fails because the job was cancelled under it reports the
+        // cancellation, not the failed read, whichever noticed first.
+        job->error = job->isCancelled() ? std::make_exception_ptr(std::runtime_error("Zone preparation cancelled"))
+                                        : std::current_exception();
     }
     job->done.exchange(true, std::memory_order_acq_rel);
 }
