@@ -46,7 +46,7 @@ std::vector<qv::render::SharedBytes> lookUp(const std::string& gtt, const qv::te
 
 struct CacheCase {
     const char* name;
-    // Damages the spec of a sound cache and returns the file.
+    // Damages the description of a sound cache and returns the file.
     std::function<std::string(Bc1CacheSpec&)> write;
     std::vector<int> entries;  // per tile: the fill of its chain, 0 for none; empty: no cache
 };

@@ -48,7 +48,7 @@ std::string dataFolder(KnownFolder kind, const char* overrideLeaf) {
 
 std::string knownFolderPath(KnownFolder folder) {
     const bool roaming = folder == KnownFolder::RoamingAppData;
-    // The base directory specification ignores relative values.
+    // XDG base directories must be absolute: a relative value is ignored.
     const std::string configured = environment(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
     if (!configured.empty() && configured.front() == '/') return withoutTrailingSlashes(configured);
     const std::string home = homeFolder();

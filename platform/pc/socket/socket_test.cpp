@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "core/errors/protocol_error.h"
+#include "core/errors/protocol_error_test_support.h"
 
 namespace qv::core::net {
 namespace {
 
+using protocol::failureOf;
 using protocol::ProtocolError;
 using namespace std::chrono_literals;
 
@@ -53,17 +55,6 @@ private:
     int descriptor_ = -1;
     int port_ = 0;
 };
-
-template <typename Call>
-ProtocolError failureOf(Call&& call) {
-    try {
-        call();
-    } catch (const ProtocolError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ProtocolError thrown";
-    return ProtocolError("", -1);
-}
 
 struct Connected {
     Listener listener;
